@@ -1,0 +1,38 @@
+# The two commands that matter: `make play` and `make test`. Each installs what is missing
+# (scripts/install-deps), configures and builds first.
+
+BUILD_DIR ?= build
+ASAN_DIR ?= build-asan
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps configure build test test-release test-asan play bench clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
+
+build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: test-release test-asan
+
+test-release: build
+	@bash scripts/run-tests $(BUILD_DIR)
+
+test-asan: deps
+	@cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUSK_SANITIZE=ON -DDUSK_BENCH=OFF >/dev/null
+	@cmake --build $(ASAN_DIR) -j $(JOBS)
+	@bash scripts/run-tests $(ASAN_DIR)
+
+play: build
+	@bash scripts/play $(BUILD_DIR)
+
+bench: build
+	@bash scripts/run-bench $(BUILD_DIR)
+
+clean:
+	rm -rf $(BUILD_DIR) $(ASAN_DIR)

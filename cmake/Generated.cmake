@@ -1,0 +1,3 @@
+# Build-time generators. Each one owns its own file here.
+include(${CMAKE_SOURCE_DIR}/cmake/Lines.cmake OPTIONAL)
+include(${CMAKE_SOURCE_DIR}/cmake/Sounds.cmake OPTIONAL)

@@ -1,0 +1,55 @@
+#include "platform/core/AppServices.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Log.h"
+
+extern char** environ;
+
+namespace Engine {
+
+void DesktopAppServices::OpenUrl(const std::string& url) {
+    HeadlessAppServices::OpenUrl(url);
+    // Only web links leave the game; anything else could make xdg-open run a local file.
+    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
+        Log::Warning("open link: refused a link that is not a web address");
+        return;
+    }
+    pid_t pid = 0;
+    std::string program = "xdg-open";
+    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        Log::Warning("open link: xdg-open is not available");
+        return;
+    }
+    // xdg-open returns at once; reap it so it never lingers as a zombie.
+    int status = 0;
+    waitpid(pid, &status, WNOHANG);
+}
+
+int ParseMemTotalMb(const std::string& meminfo) {
+    std::istringstream in(meminfo);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("MemTotal:", 0) != 0) continue;
+        std::istringstream fields(line.substr(9));
+        long long kb = -1;
+        fields >> kb;
+        return kb < 0 ? -1 : static_cast<int>(kb / 1024);
+    }
+    return -1;
+}
+
+int DesktopAppServices::DeviceMemoryMb() const {
+    std::ifstream in("/proc/meminfo");
+    std::stringstream s;
+    s << in.rdbuf();
+    int mb = ParseMemTotalMb(s.str());
+    return mb > 0 ? mb : HeadlessAppServices::DeviceMemoryMb();
+}
+
+}  // namespace Engine

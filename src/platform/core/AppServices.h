@@ -1,0 +1,82 @@
+#pragma once
+// What the game asks of the device: open a link, quit, version and identifier, internet
+// reachability, screen size and density, the sleep timeout, device memory and memory reclaim.
+// The desktop implementation talks to the system; the headless one answers with values that
+// tests and the sandbox configuration set, and records what was asked of it.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+enum class Reachability { NotReachable, ViaCarrier, ViaLocalArea };
+
+class AppServices {
+public:
+    virtual ~AppServices() = default;
+    virtual void OpenUrl(const std::string& url) = 0;
+    virtual void Quit() = 0;
+    virtual bool QuitRequested() const = 0;
+    virtual std::string Version() const = 0;
+    virtual std::string Identifier() const = 0;
+    virtual Reachability InternetReachability() const = 0;
+    virtual int ScreenWidth() const = 0;
+    virtual int ScreenHeight() const = 0;
+    virtual float ScreenDpi() const = 0;
+    virtual int SleepTimeout() const = 0;
+    virtual void SetSleepTimeout(int value) = 0;
+    // Total memory in megabytes.
+    virtual int DeviceMemoryMb() const = 0;
+    virtual void ReclaimMemory() = 0;
+};
+
+// Values for headless runs and tests; everything settable, every request recorded.
+class HeadlessAppServices : public AppServices {
+public:
+    void OpenUrl(const std::string& url) override { openedUrls.push_back(url); }
+    void Quit() override { quitRequested = true; }
+    bool QuitRequested() const override { return quitRequested; }
+    std::string Version() const override { return version; }
+    std::string Identifier() const override { return identifier; }
+    Reachability InternetReachability() const override { return reachability; }
+    int ScreenWidth() const override { return screenWidth; }
+    int ScreenHeight() const override { return screenHeight; }
+    float ScreenDpi() const override { return dpi; }
+    int SleepTimeout() const override { return sleepTimeout; }
+    void SetSleepTimeout(int value) override { sleepTimeout = value; }
+    int DeviceMemoryMb() const override { return deviceMemoryMb; }
+    void ReclaimMemory() override { ++reclaimCount; }
+
+    std::vector<std::string> openedUrls;
+    bool quitRequested = false;
+    std::string version = "0.1.0";
+    std::string identifier = "com.dusklore.game";
+    Reachability reachability = Reachability::ViaLocalArea;
+    int screenWidth = 1280, screenHeight = 720;
+    float dpi = 96;
+    int sleepTimeout = -2;
+    int deviceMemoryMb = 4096;
+    int reclaimCount = 0;
+};
+
+// The desktop: links through xdg-open (spawned directly, never through a shell), memory from
+// /proc/meminfo. Screen values are set by the window backend.
+class DesktopAppServices : public HeadlessAppServices {
+public:
+    void OpenUrl(const std::string& url) override;
+    int DeviceMemoryMb() const override;
+};
+
+// Reads MemTotal from a /proc/meminfo-style text; -1 if absent.
+int ParseMemTotalMb(const std::string& meminfo);
+
+class Application {
+public:
+    static AppServices& Services();
+    static void OpenUrl(const std::string& url) { Services().OpenUrl(url); }
+    static void Quit() { Services().Quit(); }
+    static std::string Version() { return Services().Version(); }
+};
+
+}  // namespace Engine

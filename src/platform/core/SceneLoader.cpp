@@ -1,0 +1,308 @@
+#include "platform/core/SceneLoader.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Runtime.h"
+
+namespace Engine {
+namespace {
+
+constexpr int kMaxTemplateDepth = 16;
+
+const char* const kObjectKeys[] = {"id", "name", "tag", "layer", "active", "position", "rotation",
+                                   "scale", "components", "children", "template", "overrides"};
+
+void CheckKeys(const Json& desc, LoadContext& ctx) {
+    for (auto it = desc.begin(); it != desc.end(); ++it) {
+        bool known = false;
+        for (const char* k : kObjectKeys) known = known || it.key() == k;
+        if (!known) {
+            ctx.fieldName = it.key();
+            ctx.Fail("unknown object key");
+        }
+    }
+}
+
+Vec3 ReadVec3(const Json& j, LoadContext& ctx) {
+    Vec3 v;
+    FieldCodec<Vec3>::Read(v, j, ctx);
+    return v;
+}
+
+struct Builder {
+    Runtime& runtime;
+    Scene& scene;
+    LoadContext& ctx;
+    int autoId = 0;
+    Transform* rootParent = nullptr;
+    std::vector<SceneObject*> created;  // the roots of this build, freed again on an error
+
+    SceneObject* Build(const Json& descIn, Transform* parent, int depth) {
+        if (depth > kMaxTemplateDepth) ctx.Fail("templates nest too deep (a template includes itself?)");
+        if (!descIn.is_object()) ctx.Fail("an object description must be a JSON object");
+        ctx.objectName = descIn.value("name", descIn.value("template", std::string("?")));
+        ctx.componentName.clear();
+        ctx.fieldName.clear();
+        CheckKeys(descIn, ctx);
+
+        if (descIn.contains("template")) return BuildInstance(descIn, parent, depth);
+        if (descIn.contains("overrides")) {
+            ctx.fieldName = "overrides";
+            ctx.Fail("overrides belong to a template instance");
+        }
+        const Json& desc = descIn;
+        std::string name = desc.value("name", std::string("Object"));
+        SceneObject& object = runtime.CreateObject(name, parent, &scene);
+        if (parent == rootParent) created.push_back(&object);
+        ctx.objectName = name;
+        if (desc.contains("id")) {
+            if (!desc["id"].is_string()) ctx.Fail("an id must be a text");
+            ctx.RegisterId(ctx.scope + desc["id"].get<std::string>(), &object);
+        }
+        ApplyObjectProperties(object, desc);
+
+        if (desc.contains("components")) {
+            const Json& comps = desc["components"];
+            if (!comps.is_array()) ctx.Fail("\"components\" must be a list");
+            for (const Json& cd : comps) {
+                ctx.objectName = name;
+                ctx.componentName.clear();
+                ctx.fieldName.clear();
+                if (!cd.is_object() || !cd.contains("type") || !cd["type"].is_string())
+                    ctx.Fail("a component needs a \"type\"");
+                std::string typeName = cd["type"].get<std::string>();
+                ctx.componentName = typeName;
+                for (auto it = cd.begin(); it != cd.end(); ++it) {
+                    if (it.key() != "type" && it.key() != "fields" && it.key() != "enabled") {
+                        ctx.fieldName = it.key();
+                        ctx.Fail("unknown component key");
+                    }
+                }
+                const TypeInfo* type = Registry::Global().Find(typeName);
+                if (!type || !type->isComponent) ctx.Fail("unknown component type");
+                Component* component = nullptr;
+                if (typeName == "Transform") {
+                    component = &object.GetTransform();
+                } else {
+                    if (!type->create) ctx.Fail("this component type cannot be created from data");
+                    component = &object.AddComponent(*type);
+                }
+                if (cd.contains("enabled")) {
+                    if (!cd["enabled"].is_boolean()) ctx.Fail("\"enabled\" must be true or false");
+                    component->SetEnabled(cd["enabled"].get<bool>());
+                }
+                if (cd.contains("fields")) ReadFields(*component, *type, cd["fields"], ctx);
+            }
+        }
+        if (desc.contains("children")) {
+            const Json& children = desc["children"];
+            if (!children.is_array()) ctx.Fail("\"children\" must be a list");
+            for (const Json& child : children) Build(child, &object.GetTransform(), depth);
+        }
+        return &object;
+    }
+
+    void ApplyObjectProperties(SceneObject& object, const Json& desc) {
+        if (desc.contains("tag")) {
+            ctx.fieldName = "tag";
+            FieldCodec<std::string>::Read(object.tag, desc["tag"], ctx);
+        }
+        if (desc.contains("layer")) {
+            ctx.fieldName = "layer";
+            FieldCodec<int>::Read(object.layer, desc["layer"], ctx);
+        }
+        if (desc.contains("active")) {
+            ctx.fieldName = "active";
+            bool active = true;
+            FieldCodec<bool>::Read(active, desc["active"], ctx);
+            object.SetActive(active);
+        }
+        Transform& t = object.GetTransform();
+        if (desc.contains("position")) {
+            ctx.fieldName = "position";
+            t.SetLocalPosition(ReadVec3(desc["position"], ctx));
+        }
+        if (desc.contains("rotation")) {
+            ctx.fieldName = "rotation";
+            t.SetLocalEulerAngles(ReadVec3(desc["rotation"], ctx));
+        }
+        if (desc.contains("scale")) {
+            ctx.fieldName = "scale";
+            t.SetLocalScale(ReadVec3(desc["scale"], ctx));
+        }
+        ctx.fieldName.clear();
+    }
+
+    SceneObject* BuildInstance(const Json& desc, Transform* parent, int depth) {
+        if (!desc["template"].is_string()) ctx.Fail("\"template\" must be a resource path");
+        std::string path = desc["template"].get<std::string>();
+        auto tmpl = Resources::Load<Template>(path);
+        if (!tmpl) {
+            ctx.fieldName = "template";
+            ctx.Fail("no template '" + path + "'");
+        }
+        Json merged = tmpl->object;
+        if (!merged.is_object()) ctx.Fail("template '" + path + "' is not an object");
+        if (desc.contains("overrides")) merged = SceneLoader::ApplyOverrides(merged, desc["overrides"], ctx);
+        for (const char* key : {"name", "tag", "layer", "active", "position", "rotation", "scale"}) {
+            if (desc.contains(key)) merged[key] = desc[key];
+        }
+        for (const char* key : {"components", "children"}) {
+            if (!desc.contains(key)) continue;
+            if (!desc[key].is_array()) ctx.Fail(std::string("\"") + key + "\" must be a list");
+            if (!merged.contains(key)) merged[key] = Json::array();
+            for (auto& item : desc[key]) merged[key].push_back(item);
+        }
+        std::string instanceId =
+            desc.contains("id") ? desc["id"].get<std::string>() : "#" + std::to_string(autoId++);
+        std::string outerScope = ctx.scope;
+        // The instance's own id is registered in the outer scope; the template's ids inside.
+        merged.erase("id");
+        ctx.scope = outerScope + instanceId + "/";
+        std::string file = ctx.File();
+        SceneObject* root = Build(merged, parent, depth + 1);
+        ctx.scope = outerScope;
+        ctx.RegisterId(outerScope + instanceId, root);
+        if (tmpl->object.contains("id") && tmpl->object["id"].is_string())
+            ctx.RegisterId(outerScope + instanceId + "/" + tmpl->object["id"].get<std::string>(), root);
+        return root;
+    }
+};
+
+Json* FindChildDesc(Json& object, std::string_view path) {
+    Json* at = &object;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        Json* next = nullptr;
+        if (at->contains("children")) {
+            for (auto& child : (*at)["children"]) {
+                if (child.is_object() && child.value("name", std::string()) == part) {
+                    next = &child;
+                    break;
+                }
+            }
+        }
+        if (!next) return nullptr;
+        at = next;
+        if (slash == std::string_view::npos) break;
+        path = path.substr(slash + 1);
+    }
+    return at;
+}
+
+}  // namespace
+
+Json SceneLoader::ParseFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw LoadError(file.filename().string() + ": cannot be read");
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::string text = buffer.str();
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        size_t at = std::min<size_t>(e.byte, text.size());
+        int line = 1, column = 1;
+        for (size_t i = 0; i + 1 < at; ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        throw LoadError(file.filename().string() + ": line " + std::to_string(line) + ", column " +
+                        std::to_string(column) + ": syntax error");
+    }
+}
+
+Json SceneLoader::ApplyOverrides(const Json& object, const Json& overrides, LoadContext& ctx) {
+    if (!overrides.is_object()) ctx.Fail("\"overrides\" must be an object");
+    Json result = object;
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+        const std::string& key = it.key();
+        ctx.fieldName = "overrides." + key;
+        size_t colon = key.find(':');
+        if (colon == std::string::npos) ctx.Fail("an override key reads \"ChildPath:Component.field\"");
+        std::string path = key.substr(0, colon);
+        std::string rest = key.substr(colon + 1);
+        Json* target = FindChildDesc(result, path);
+        if (!target) ctx.Fail("no child '" + path + "' in the template");
+        if (target->contains("template")) {
+            // A nested instance takes the override on its own root.
+            (*target)["overrides"][":" + rest] = it.value();
+            continue;
+        }
+        size_t dot = rest.find('.');
+        if (dot == std::string::npos) {
+            static const char* props[] = {"name", "tag", "layer", "active", "position", "rotation", "scale"};
+            bool ok = false;
+            for (auto* p : props) ok = ok || rest == p;
+            if (!ok) ctx.Fail("unknown object property '" + rest + "'");
+            (*target)[rest] = it.value();
+            continue;
+        }
+        std::string comp = rest.substr(0, dot);
+        std::string field = rest.substr(dot + 1);
+        bool applied = false;
+        if (target->contains("components")) {
+            for (auto& c : (*target)["components"]) {
+                if (c.value("type", std::string()) == comp) {
+                    c["fields"][field] = it.value();
+                    applied = true;
+                    break;
+                }
+            }
+        }
+        if (!applied) ctx.Fail("the template has no " + comp + " on '" + path + "'");
+    }
+    ctx.fieldName.clear();
+    return result;
+}
+
+std::vector<SceneObject*> SceneLoader::BuildScene(Runtime& runtime, Scene& scene, const Json& doc,
+                                                  const std::string& file) {
+    LoadContext ctx(file);
+    if (!doc.is_object()) ctx.Fail("a scene file holds a JSON object");
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        if (it.key() != "scene" && it.key() != "objects" && it.key() != "description") {
+            ctx.fieldName = it.key();
+            ctx.Fail("unknown scene key");
+        }
+    }
+    if (!doc.contains("objects") || !doc["objects"].is_array()) ctx.Fail("a scene needs an \"objects\" list");
+    Builder b{runtime, scene, ctx};
+    runtime.building++;
+    try {
+        for (const Json& desc : doc["objects"]) b.Build(desc, nullptr, 0);
+        ctx.RunDeferred();
+    } catch (...) {
+        for (auto* o : b.created) runtime.DestroyNow(*o);
+        runtime.building--;
+        throw;
+    }
+    runtime.building--;
+    return b.created;
+}
+
+SceneObject* SceneLoader::BuildTemplate(Runtime& runtime, Scene& scene, const Template& tmpl, Transform* parent) {
+    LoadContext ctx(tmpl.file.empty() ? tmpl.path : tmpl.file);
+    Builder b{runtime, scene, ctx};
+    b.rootParent = parent;
+    runtime.building++;
+    SceneObject* root = nullptr;
+    try {
+        root = b.Build(tmpl.object, parent, 0);
+        ctx.RunDeferred();
+    } catch (...) {
+        for (auto* o : b.created) runtime.DestroyNow(*o);
+        runtime.building--;
+        throw;
+    }
+    runtime.building--;
+    return root;
+}
+
+}  // namespace Engine
