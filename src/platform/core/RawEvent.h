@@ -43,7 +43,18 @@ enum class KeyCode : int {
     LeftShift = 304,
 };
 
-enum class GamepadButton : int { South, East, West, North, Start, Back, LeftShoulder, RightShoulder };
+enum class GamepadButton : int {
+    South,
+    East,
+    West,
+    North,
+    Start,
+    Back,
+    LeftShoulder,
+    RightShoulder,
+    LeftStick,
+    RightStick,
+};
 enum class GamepadAxis : int { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger };
 
 struct KeyEvent {
