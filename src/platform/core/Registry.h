@@ -109,8 +109,10 @@ public:
     class TypeBuilder {
     public:
         TypeBuilder(Registry& r, TypeInfo& info) : registry_(r), info_(info) {}
-        template <class M>
-        TypeBuilder& Field(std::string name, M T::*member) {
+        // The member may belong to a base class of T.
+        template <class M, class C>
+            requires std::is_base_of_v<C, T>
+        TypeBuilder& Field(std::string name, M C::*member) {
             info_.fields.push_back({std::move(name), [member](Object& o, const Json& j,
                                                                LoadContext& ctx) {
                                         FieldCodec<M>::Read(dynamic_cast<T&>(o).*member, j, ctx);

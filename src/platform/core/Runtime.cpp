@@ -53,6 +53,8 @@ RuntimeOptions DefaultRuntimeOptions(const std::filesystem::path& programPath,
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     if (current) throw std::logic_error("only one runtime may be current at a time");
     current = this;
+    static uint64_t generations = 0;
+    generation_ = ++generations;
     services_ = options_.services ? std::move(options_.services) : std::make_unique<HeadlessAppServices>();
     std::error_code ec;
     if (!options_.configDir.empty()) std::filesystem::create_directories(options_.configDir, ec);

@@ -74,6 +74,8 @@ public:
 
     static Runtime& Current();
     static bool HasCurrent();
+    // Counts runtimes created in this process; tells one run of the game from the next.
+    uint64_t Generation() const { return generation_; }
 
     // Class-wide start hooks run once, before the first scene loads.
     static void AddStartHook(std::string name, std::function<void(Runtime&)> hook);
@@ -219,6 +221,7 @@ private:
     std::vector<std::function<void()>> posted_;
     std::vector<RawEvent> events_;
     bool startHooksRan_ = false;
+    uint64_t generation_ = 0;
     bool shutdown_ = false;
 };
 

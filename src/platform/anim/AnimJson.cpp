@@ -1,0 +1,97 @@
+#include "platform/anim/AnimJson.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace Engine::AnimJson {
+
+FieldScope::FieldScope(LoadContext& ctx, const std::string& key)
+    : ctx_(ctx), saved_(ctx.fieldName) {
+    ctx.fieldName = saved_.empty() ? key : saved_ + "." + key;
+}
+
+FieldScope::FieldScope(LoadContext& ctx, size_t index) : ctx_(ctx), saved_(ctx.fieldName) {
+    ctx.fieldName = saved_ + "[" + std::to_string(index) + "]";
+}
+
+FieldScope::~FieldScope() {
+    ctx_.fieldName = saved_;
+}
+
+Json ReadFile(const std::filesystem::path& file, const std::string& displayName) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw LoadError(displayName + ": cannot be read");
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::string text = buffer.str();
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        size_t at = std::min<size_t>(e.byte, text.size());
+        int line = 1, column = 1;
+        for (size_t i = 0; i + 1 < at; ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        throw LoadError(displayName + ": line " + std::to_string(line) + ", column " +
+                        std::to_string(column) + ": syntax error");
+    }
+}
+
+void RequireObject(const Json& j, LoadContext& ctx) {
+    if (!j.is_object()) ctx.Fail("expected an object, found " + j.dump());
+}
+
+void CheckKeys(const Json& j, std::initializer_list<const char*> known, LoadContext& ctx) {
+    RequireObject(j, ctx);
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        bool ok = false;
+        for (const char* k : known) ok = ok || it.key() == k;
+        if (!ok) {
+            FieldScope at(ctx, it.key());
+            ctx.Fail("unknown key");
+        }
+    }
+}
+
+const Json& Require(const Json& j, const char* key, LoadContext& ctx) {
+    if (!j.contains(key)) {
+        FieldScope at(ctx, key);
+        ctx.Fail("missing");
+    }
+    return j.at(key);
+}
+
+double Number(const Json& j, LoadContext& ctx) {
+    if (!j.is_number()) ctx.Fail("expected a number, found " + j.dump());
+    return j.get<double>();
+}
+
+double Time(const Json& j, LoadContext& ctx) {
+    double t = Number(j, ctx);
+    if (t < 0) ctx.Fail("a time cannot be negative, found " + j.dump());
+    return t;
+}
+
+bool Bool(const Json& j, LoadContext& ctx) {
+    if (!j.is_boolean()) ctx.Fail("expected true or false, found " + j.dump());
+    return j.get<bool>();
+}
+
+std::string Text(const Json& j, LoadContext& ctx) {
+    if (!j.is_string()) ctx.Fail("expected a text, found " + j.dump());
+    return j.get<std::string>();
+}
+
+Vec3 Vector3(const Json& j, LoadContext& ctx) {
+    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() ||
+        !j[2].is_number())
+        ctx.Fail("expected [x, y, z], found " + j.dump());
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
+}  // namespace Engine::AnimJson
