@@ -29,7 +29,8 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
     Put16(out, v >> 16);
 }
 void PutTag(std::vector<uint8_t>& out, const char* tag) {
-    out.insert(out.end(), tag, tag + 4);
+    // One byte at a time: g++ 12 at -O3 warns falsely on a range insert into an empty vector.
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(tag[i]));
 }
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what) {
