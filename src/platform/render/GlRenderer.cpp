@@ -1,0 +1,820 @@
+#include "platform/render/GlRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/render/Frustum.h"
+#include "platform/render/FullScreenEffect.h"
+#include "platform/render/GlProgram.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/ProceduralTexture.h"
+#include "platform/render/RendererShaders.h"
+
+namespace Engine {
+
+namespace {
+
+constexpr int kShadowMapSize = 1024;
+constexpr float kShadowDistance = 24.0f;  // metres ahead of the camera that get shadows
+
+glm::vec3 Linear(glm::vec3 srgb) {
+    return glm::pow(glm::max(srgb, glm::vec3(0)), glm::vec3(2.2f));
+}
+
+float Luminance(glm::vec3 c) {
+    return glm::dot(c, glm::vec3(0.2126f, 0.7152f, 0.0722f));
+}
+
+// Must match Attenuation() in the scene shader: the light choice ranks by what the
+// shader will actually add.
+float Attenuation(float d, float range) {
+    float x = d / std::max(range, 1e-4f);
+    float x2 = x * x;
+    float w = std::clamp(1 - x2 * x2, 0.0f, 1.0f);
+    return w * w / (1 + 25 * x2);
+}
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+};
+
+struct RegisteredTexture {
+    GLuint texture = 0;
+    int width = 0, height = 0, channels = 0;
+    TextureOptions options;
+};
+
+struct FrameLight {
+    glm::vec4 posRange;
+    glm::vec4 dirType;
+    glm::vec4 color;
+    glm::vec2 cone;
+    float strength;  // luminance of the radiance, for ranking
+};
+
+struct Prepared {
+    const DrawItem* item;
+    Aabb bounds;
+    float distance;  // camera to the bounds' centre
+};
+
+struct UiVertex {
+    glm::vec2 position;
+    glm::vec2 uv;
+    glm::vec4 color;
+    glm::vec4 clip;
+};
+
+bool ChannelFormat(int channels, GLint& internalFormat, GLenum& format) {
+    switch (channels) {
+        case 1:
+            internalFormat = GL_R8;
+            format = GL_RED;
+            return true;
+        case 2:
+            internalFormat = GL_RG8;
+            format = GL_RG;
+            return true;
+        case 3:
+            internalFormat = GL_RGB8;
+            format = GL_RGB;
+            return true;
+        case 4:
+            internalFormat = GL_RGBA8;
+            format = GL_RGBA;
+            return true;
+    }
+    return false;
+}
+
+// Sampling always yields RGBA: coverage textures read as white with that alpha, so text
+// atlases and sprites share one UI shader.
+void ApplySwizzle(int channels) {
+    GLint swizzle[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+    if (channels == 1) {
+        swizzle[0] = swizzle[1] = swizzle[2] = GL_ONE;
+        swizzle[3] = GL_RED;
+    } else if (channels == 2) {
+        swizzle[0] = swizzle[1] = swizzle[2] = GL_RED;
+        swizzle[3] = GL_GREEN;
+    }
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+}
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    bool ready = false;
+    std::array<GpuMesh, MeshKindCount> meshes;
+    std::array<GLuint, TextureKindCount> procedural{};
+    std::unordered_map<uint32_t, RegisteredTexture> textures;
+    uint32_t nextTextureId = 1;
+    GLuint white = 0;
+
+    GlProgram scene, shadow, post, ui;
+    GLuint emptyVao = 0, uiVao = 0, uiVbo = 0;
+
+    // Scene target.
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    int targetWidth = 0, targetHeight = 0;
+    bool hdr = true;
+    RenderTarget effectOutput;
+    RenderTargetPool effectOutputPool;  // holds only effectOutput, sized like the scene
+
+    GLuint shadowFbo = 0, shadowDepth = 0;
+
+    int lastWidth = 0, lastHeight = 0;
+    std::vector<uint64_t> visibleTags;
+    RenderStats stats;
+
+    // Scratch kept between frames to avoid reallocating.
+    std::vector<FrameLight> lights;
+    std::vector<Prepared> opaque, transparent;
+    std::vector<UiVertex> uiVertices;
+
+    std::string Init();
+    void Destroy();
+    bool EnsureTarget(int width, int height);
+    GLuint TextureFor(const Material& m) const;
+
+    void PrepareLights(const FrameDesc& frame, glm::vec3 cameraPos, glm::vec3& dirDirection,
+                       glm::vec3& dirColor);
+    bool ShadowPass(const FrameDesc& frame, glm::vec3 dirDirection, glm::mat4& shadowMatrix);
+    void ScenePass(const FrameDesc& frame, int width, int height);
+    void DrawItems(const std::vector<Prepared>& items);
+    void PostPass(const FrameDesc& frame, GLuint source, int width, int height);
+    void UiPass(const FrameDesc& frame, int width, int height);
+};
+
+GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
+
+GlRenderer::~GlRenderer() {
+    impl_->Destroy();
+}
+
+std::string GlRenderer::Init() {
+    if (impl_->ready) return {};
+    std::string error = impl_->Init();
+    if (!error.empty()) impl_->Destroy();
+    return error;
+}
+
+bool GlRenderer::Ready() const {
+    return impl_->ready;
+}
+
+std::string GlRenderer::Impl::Init() {
+    if (epoxy_gl_version() < 33) return "OpenGL 3.3 or newer is needed";
+    std::string error;
+    if (!(error = scene.Build("scene", Shaders::kSceneVertex, Shaders::kSceneFragment)).empty())
+        return error;
+    if (!(error = shadow.Build("shadow", Shaders::kShadowVertex, Shaders::kShadowFragment)).empty())
+        return error;
+    if (!(error = post.Build("post", kFullScreenVertexShader, Shaders::kPostFragment)).empty())
+        return error;
+    if (!(error = ui.Build("ui", Shaders::kUiVertex, Shaders::kUiFragment)).empty()) return error;
+
+    for (int k = 0; k < MeshKindCount; ++k) {
+        MeshData data = MeshBuilder::Build(static_cast<MeshKind>(k));
+        GpuMesh& m = meshes[k];
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        m.indexCount = static_cast<GLsizei>(data.indices.size());
+    }
+    glBindVertexArray(0);
+
+    const uint8_t whitePixel[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white);
+    glBindTexture(GL_TEXTURE_2D, white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    procedural[0] = white;
+    for (int k = 1; k < TextureKindCount; ++k) {
+        PixelImage image = ProceduralTexture::Generate(static_cast<TextureKind>(k),
+                                                  GlRenderer::ProceduralTextureSize);
+        glGenTextures(1, &procedural[k]);
+        glBindTexture(GL_TEXTURE_2D, procedural[k]);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, image.rgba.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
+
+    // Depth map of the directional light; outside it everything counts as lit.
+    glGenTextures(1, &shadowDepth);
+    glBindTexture(GL_TEXTURE_2D, shadowDepth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float border[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return "the shadow map framebuffer is incomplete";
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    glGenVertexArrays(1, &emptyVao);
+    glGenVertexArrays(1, &uiVao);
+    glGenBuffers(1, &uiVbo);
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, clip)));
+    glBindVertexArray(0);
+
+    if (glGetError() != GL_NO_ERROR) return "OpenGL reported an error while setting up";
+    ready = true;
+    return {};
+}
+
+void GlRenderer::Impl::Destroy() {
+    if (!ready && meshes[0].vao == 0 && white == 0) return;
+    for (auto& m : meshes) {
+        if (m.vao) glDeleteVertexArrays(1, &m.vao);
+        if (m.vbo) glDeleteBuffers(1, &m.vbo);
+        if (m.ibo) glDeleteBuffers(1, &m.ibo);
+        m = {};
+    }
+    for (int k = 1; k < TextureKindCount; ++k)
+        if (procedural[k]) glDeleteTextures(1, &procedural[k]);
+    procedural = {};
+    if (white) glDeleteTextures(1, &white);
+    white = 0;
+    for (auto& [id, t] : textures) glDeleteTextures(1, &t.texture);
+    textures.clear();
+    if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+    if (sceneColor) glDeleteTextures(1, &sceneColor);
+    if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
+    sceneFbo = sceneColor = sceneDepth = 0;
+    if (effectOutput.Valid()) effectOutputPool.Release(effectOutput);
+    effectOutput = {};
+    effectOutputPool.Trim();
+    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    if (shadowDepth) glDeleteTextures(1, &shadowDepth);
+    shadowFbo = shadowDepth = 0;
+    if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+    if (uiVao) glDeleteVertexArrays(1, &uiVao);
+    if (uiVbo) glDeleteBuffers(1, &uiVbo);
+    emptyVao = uiVao = uiVbo = 0;
+    scene = {};
+    shadow = {};
+    post = {};
+    ui = {};
+    ready = false;
+}
+
+bool GlRenderer::Impl::EnsureTarget(int width, int height) {
+    if (sceneFbo && width == targetWidth && height == targetHeight) return true;
+    if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+    if (sceneColor) glDeleteTextures(1, &sceneColor);
+    if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
+    if (effectOutput.Valid()) effectOutputPool.Release(effectOutput);
+    effectOutput = {};
+    effectOutputPool.Trim();
+
+    auto build = [&](bool half) {
+        glGenTextures(1, &sceneColor);
+        glBindTexture(GL_TEXTURE_2D, sceneColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, half ? GL_RGBA16F : GL_RGBA8, width, height, 0, GL_RGBA,
+                     half ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenRenderbuffers(1, &sceneDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glGenFramebuffers(1, &sceneFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!ok) {
+            glDeleteFramebuffers(1, &sceneFbo);
+            glDeleteTextures(1, &sceneColor);
+            glDeleteRenderbuffers(1, &sceneDepth);
+            sceneFbo = sceneColor = sceneDepth = 0;
+        }
+        return ok;
+    };
+    hdr = build(true);
+    if (!hdr && !build(false)) return false;
+    targetWidth = width;
+    targetHeight = height;
+    return true;
+}
+
+GLuint GlRenderer::Impl::TextureFor(const Material& m) const {
+    if (m.textureId) {
+        auto it = textures.find(m.textureId);
+        if (it != textures.end()) return it->second.texture;
+    }
+    int k = static_cast<int>(m.texture);
+    return k > 0 && k < TextureKindCount ? procedural[k] : white;
+}
+
+void GlRenderer::Render(const FrameDesc& frame, int width, int height) {
+    Impl& r = *impl_;
+    r.stats = {};
+    r.visibleTags.clear();
+    if (!r.ready || width <= 0 || height <= 0) return;
+    if (!r.EnsureTarget(width, height)) return;
+    r.lastWidth = width;
+    r.lastHeight = height;
+
+    r.ScenePass(frame, width, height);
+
+    GLuint postSource = r.sceneColor;
+    if (frame.cameraEffect) {
+        RenderTargetFormat format = r.hdr ? RenderTargetFormat::Rgba16F : RenderTargetFormat::Rgba8;
+        if (!r.effectOutput.Valid())
+            r.effectOutput = r.effectOutputPool.Acquire(width, height, format);
+        if (r.effectOutput.Valid() &&
+            frame.cameraEffect->Run(r.sceneColor, width, height, format, r.effectOutput.framebuffer,
+                                    width, height, frame.time))
+            postSource = r.effectOutput.texture;
+    }
+
+    r.PostPass(frame, postSource, width, height);
+    r.UiPass(frame, width, height);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+void GlRenderer::Impl::PrepareLights(const FrameDesc& frame, glm::vec3 cameraPos,
+                                     glm::vec3& dirDirection, glm::vec3& dirColor) {
+    lights.clear();
+    dirColor = glm::vec3(0);
+    dirDirection = glm::vec3(0, -1, 0);
+    float bestDirectional = 0;
+    for (const auto& l : frame.lights) {
+        glm::vec3 radiance = Linear(l.color) * std::max(l.EffectiveIntensity(frame.time), 0.0f);
+        float strength = Luminance(radiance);
+        if (strength <= 0) continue;
+        if (l.type == LightType::Directional) {
+            // One sun (or moon) per frame; the strongest wins.
+            if (strength > bestDirectional && glm::length(l.direction) > 0) {
+                bestDirectional = strength;
+                dirColor = radiance;
+                dirDirection = glm::normalize(l.direction);
+            }
+            continue;
+        }
+        if (l.range <= 0) continue;
+        FrameLight fl;
+        fl.posRange = glm::vec4(l.position, l.range);
+        glm::vec3 dir =
+            glm::length(l.direction) > 0 ? glm::normalize(l.direction) : glm::vec3(0, 0, 1);
+        fl.dirType = glm::vec4(dir, l.type == LightType::Spot ? 2.0f : 1.0f);
+        fl.color = glm::vec4(radiance, 0);
+        float half = glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f);
+        fl.cone = glm::vec2(std::cos(half), std::cos(half * 0.75f));
+        fl.strength = strength;
+        lights.push_back(fl);
+    }
+    if (static_cast<int>(lights.size()) > MaxFrameLights) {
+        // The lamps whose reach the camera is deepest inside matter most on screen.
+        auto reach = [&](const FrameLight& fl) {
+            return glm::length(glm::vec3(fl.posRange) - cameraPos) - fl.posRange.w;
+        };
+        std::partial_sort(
+            lights.begin(), lights.begin() + MaxFrameLights, lights.end(),
+            [&](const FrameLight& a, const FrameLight& b) { return reach(a) < reach(b); });
+        lights.resize(MaxFrameLights);
+    }
+    stats.lights = static_cast<int>(lights.size());
+}
+
+bool GlRenderer::Impl::ShadowPass(const FrameDesc& frame, glm::vec3 dirDirection,
+                                  glm::mat4& shadowMatrix) {
+    glm::mat4 inverseView = glm::inverse(frame.camera.view);
+    glm::vec3 cameraPos(inverseView[3]);
+    glm::vec3 forward = glm::normalize(glm::vec3(inverseView[2]));
+    float radius = kShadowDistance * 0.5f;
+    glm::vec3 centre = cameraPos + forward * radius;
+
+    glm::vec3 up = std::abs(dirDirection.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 lightView = glm::lookAtLH(glm::vec3(0), dirDirection, up);
+    // Snap the centre to whole texels so shadow edges do not crawl as the camera moves.
+    glm::vec3 lc = glm::vec3(lightView * glm::vec4(centre, 1));
+    float texel = 2 * radius / kShadowMapSize;
+    lc.x = std::floor(lc.x / texel) * texel;
+    lc.y = std::floor(lc.y / texel) * texel;
+    float depthReach = radius * 4;
+    glm::mat4 projection = glm::orthoLH_NO(lc.x - radius, lc.x + radius, lc.y - radius,
+                                           lc.y + radius, lc.z - depthReach, lc.z + depthReach);
+    glm::mat4 lightMatrix = projection * lightView;
+    Frustum lightFrustum = Frustum::FromViewProjection(lightMatrix);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Both faces: walls and floors are often single planes.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    shadow.Use();
+    shadow.Set("uLightMatrix", lightMatrix);
+    int casters = 0;
+    int boundMesh = -1;
+    for (const auto& item : frame.items) {
+        if (!item.castShadows || item.material.IsTransparent()) continue;
+        if (!lightFrustum.Intersects(MeshBounds(item.mesh).Transformed(item.model))) continue;
+        int k = static_cast<int>(item.mesh);
+        if (k != boundMesh) {
+            glBindVertexArray(meshes[k].vao);
+            boundMesh = k;
+        }
+        shadow.Set("uModel", item.model);
+        glDrawElements(GL_TRIANGLES, meshes[k].indexCount, GL_UNSIGNED_INT, nullptr);
+        ++casters;
+        ++stats.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    stats.shadowCasters = casters;
+    if (casters == 0) return false;
+    const glm::mat4 toTexture(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
+    shadowMatrix = toTexture * lightMatrix;
+    return true;
+}
+
+void GlRenderer::Impl::ScenePass(const FrameDesc& frame, int width, int height) {
+    const CameraDesc& cam = frame.camera;
+    glm::vec3 cameraPos = cam.Position();
+    glm::vec3 dirDirection, dirColor;
+    PrepareLights(frame, cameraPos, dirDirection, dirColor);
+
+    glm::mat4 shadowMatrix(1.0f);
+    bool shadows =
+        glm::dot(dirColor, dirColor) > 0 && ShadowPass(frame, dirDirection, shadowMatrix);
+
+    glm::mat4 viewProjection = cam.ViewProjection();
+    Frustum frustum = Frustum::FromViewProjection(viewProjection);
+    opaque.clear();
+    transparent.clear();
+    for (const auto& item : frame.items) {
+        Aabb bounds = MeshBounds(item.mesh).Transformed(item.model);
+        if (!frustum.Intersects(bounds)) {
+            ++stats.itemsCulled;
+            continue;
+        }
+        if (item.tag) visibleTags.push_back(item.tag);
+        if (item.material.Opacity() <= 0) continue;
+        Prepared p{&item, bounds, glm::length(bounds.Centre() - cameraPos)};
+        (item.material.IsTransparent() ? transparent : opaque).push_back(p);
+    }
+    // Near first lets the depth test reject hidden fragments before shading them.
+    std::sort(opaque.begin(), opaque.end(),
+              [](const Prepared& a, const Prepared& b) { return a.distance < b.distance; });
+    std::sort(transparent.begin(), transparent.end(),
+              [](const Prepared& a, const Prepared& b) { return a.distance > b.distance; });
+
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glViewport(0, 0, width, height);
+    glm::vec3 clear = Linear(glm::vec3(cam.clearColor));
+    glClearColor(clear.r, clear.g, clear.b, 1);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+
+    scene.Use();
+    scene.Set("uViewProjection", viewProjection);
+    scene.Set("uShadowMatrix", shadowMatrix);
+    scene.Set("uShadowOn", shadows ? 1 : 0);
+    scene.Set("uShadowTexel", glm::vec2(1.0f / kShadowMapSize));
+    scene.Set("uShadowMap", 1);
+    scene.Set("uAlbedo", 0);
+    scene.Set("uCameraPos", cameraPos);
+    glm::vec3 ambient = Linear(frame.ambientColor);
+    scene.Set("uAmbientSky", ambient);
+    scene.Set("uAmbientGround", ambient * 0.35f);
+    scene.Set("uDirDirection", dirDirection);
+    scene.Set("uDirColor", dirColor);
+    const FogDesc& fog = frame.fog;
+    scene.Set("uFogMode", static_cast<int>(fog.mode));
+    scene.Set("uFogColor", Linear(fog.color));
+    scene.Set("uFogParams", glm::vec3(fog.density, fog.start, fog.end));
+
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowDepth);
+    glActiveTexture(GL_TEXTURE0);
+
+    DrawItems(opaque);
+    if (!transparent.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        DrawItems(transparent);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glFrontFace(GL_CCW);
+}
+
+void GlRenderer::Impl::DrawItems(const std::vector<Prepared>& items) {
+    int boundMesh = -1;
+    GLuint boundTexture = 0;
+    int frontFace = -1;
+    std::array<std::pair<float, int>, MaxFrameLights> ranked{};
+    for (const auto& p : items) {
+        const DrawItem& item = *p.item;
+        const Material& m = item.material;
+
+        // Each item gets the lights that reach it, strongest first.
+        glm::vec3 centre = p.bounds.Centre();
+        float radius = p.bounds.Radius();
+        int count = 0;
+        for (int i = 0; i < static_cast<int>(lights.size()); ++i) {
+            const FrameLight& l = lights[i];
+            float d = std::max(glm::length(glm::vec3(l.posRange) - centre) - radius, 0.0f);
+            if (d >= l.posRange.w) continue;
+            ranked[count++] = {l.strength * Attenuation(d, l.posRange.w), i};
+        }
+        int used = std::min(count, MaxLightsPerItem);
+        std::partial_sort(ranked.begin(), ranked.begin() + used, ranked.begin() + count,
+                          [](const auto& a, const auto& b) { return a.first > b.first; });
+        if (m.unlit) used = 0;
+        std::array<glm::vec4, MaxLightsPerItem> posRange, dirType, color;
+        std::array<glm::vec2, MaxLightsPerItem> cone;
+        for (int i = 0; i < used; ++i) {
+            const FrameLight& l = lights[ranked[i].second];
+            posRange[i] = l.posRange;
+            dirType[i] = l.dirType;
+            color[i] = l.color;
+            cone[i] = l.cone;
+        }
+        scene.Set("uLightCount", used);
+        if (used > 0) {
+            glUniform4fv(scene.Location("uLightPosRange"), used, &posRange[0].x);
+            glUniform4fv(scene.Location("uLightDirType"), used, &dirType[0].x);
+            glUniform4fv(scene.Location("uLightColor"), used, &color[0].x);
+            glUniform2fv(scene.Location("uLightCone"), used, &cone[0].x);
+        }
+
+        glm::mat3 linear(item.model);
+        // A mirrored model turns its triangles' winding round on screen.
+        int ff = glm::determinant(linear) < 0 ? GL_CCW : GL_CW;
+        if (ff != frontFace) {
+            glFrontFace(ff);
+            frontFace = ff;
+        }
+        scene.Set("uModel", item.model);
+        scene.Set("uNormalMatrix", glm::transpose(glm::inverse(linear)));
+        scene.Set("uBaseColor", glm::vec4(Linear(glm::vec3(m.color)), m.Opacity()));
+        scene.Set("uEmission", Linear(m.emissionColor) * std::max(m.emissionStrength, 0.0f));
+        scene.Set("uTexScale", m.textureScale);
+        scene.Set("uRoughness", m.roughness);
+        scene.Set("uSpecular", m.Float("_Specular", 0.25f));
+        scene.Set("uWrap", std::clamp(m.Float("_Wrap", 0.0f), 0.0f, 1.0f));
+        scene.Set("uUnlit", m.unlit ? 1 : 0);
+        scene.Set("uReceiveShadow", item.receiveShadows ? 1 : 0);
+
+        GLuint texture = TextureFor(m);
+        if (texture != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            boundTexture = texture;
+        }
+        int k = static_cast<int>(item.mesh);
+        if (k != boundMesh) {
+            glBindVertexArray(meshes[k].vao);
+            boundMesh = k;
+        }
+        glDrawElements(GL_TRIANGLES, meshes[k].indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        ++stats.itemsDrawn;
+    }
+}
+
+void GlRenderer::Impl::PostPass(const FrameDesc& frame, GLuint source, int width, int height) {
+    const PostProfile profile = frame.post.value_or(PostProfile{});
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    post.Use();
+    post.Set("uScene", 0);
+    post.Set("uExposure", profile.exposure);
+    post.Set("uContrast", profile.contrast);
+    post.Set("uSaturation", profile.saturation);
+    post.Set("uColorFilter", profile.colorFilter);
+    post.Set("uVignette", profile.vignette);
+    post.Set("uGrain", profile.grain);
+    post.Set("uChromatic", profile.chromaticAberration);
+    post.Set("uDistortion", profile.lensDistortion);
+    post.Set("uBrightness", frame.brightness);
+    post.Set("uTime", frame.time);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source);
+    DrawFullScreenTriangle(emptyVao);
+    ++stats.drawCalls;
+}
+
+void GlRenderer::Impl::UiPass(const FrameDesc& frame, int width, int height) {
+    stats.uiQuads = static_cast<int>(frame.ui.size());
+    if (frame.ui.empty()) return;
+    uiVertices.clear();
+    uiVertices.reserve(frame.ui.size() * 6);
+    const glm::vec4 noClip(-1e9f, -1e9f, 1e9f, 1e9f);
+    for (const auto& q : frame.ui) {
+        glm::vec2 c(q.rect.x + q.rect.width * 0.5f, q.rect.y + q.rect.height * 0.5f);
+        glm::vec2 h(q.rect.width * 0.5f, q.rect.height * 0.5f);
+        float a = glm::radians(q.rotationDegrees);
+        float cs = std::cos(a), sn = std::sin(a);
+        auto corner = [&](float sx, float sy) {
+            glm::vec2 o(sx * h.x, sy * h.y);
+            return c + glm::vec2(o.x * cs - o.y * sn, o.x * sn + o.y * cs);
+        };
+        glm::vec4 clip = q.clipped ? glm::vec4(q.clip.x, q.clip.y, q.clip.x + q.clip.width,
+                                               q.clip.y + q.clip.height)
+                                   : noClip;
+        // Top-left of the rect shows (u0, v0): images keep their top row up.
+        UiVertex bl{corner(-1, -1), {q.uv.x, q.uv.w}, q.color, clip};
+        UiVertex br{corner(1, -1), {q.uv.z, q.uv.w}, q.color, clip};
+        UiVertex tr{corner(1, 1), {q.uv.z, q.uv.y}, q.color, clip};
+        UiVertex tl{corner(-1, 1), {q.uv.x, q.uv.y}, q.color, clip};
+        uiVertices.insert(uiVertices.end(), {bl, br, tr, bl, tr, tl});
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    ui.Use();
+    ui.Set("uScreen", glm::vec2(float(width), float(height)));
+    ui.Set("uTexture", 0);
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    // Orphan the old store so the driver need not wait for last frame's draw.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVertices.size() * sizeof(UiVertex)), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(uiVertices.size() * sizeof(UiVertex)),
+                    uiVertices.data());
+    glActiveTexture(GL_TEXTURE0);
+    // One draw per run of quads that share a texture, keeping the order.
+    size_t start = 0;
+    while (start < frame.ui.size()) {
+        uint32_t id = frame.ui[start].textureId;
+        size_t end = start + 1;
+        while (end < frame.ui.size() && frame.ui[end].textureId == id) ++end;
+        GLuint texture = white;
+        if (id) {
+            auto it = textures.find(id);
+            if (it != textures.end()) texture = it->second.texture;
+        }
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glDrawArrays(GL_TRIANGLES, GLint(start * 6), GLsizei((end - start) * 6));
+        ++stats.drawCalls;
+        start = end;
+    }
+    glDisable(GL_BLEND);
+}
+
+uint32_t GlRenderer::RegisterTexture(int width, int height, int channels, const uint8_t* pixels,
+                                     TextureOptions options) {
+    Impl& r = *impl_;
+    GLint internalFormat;
+    GLenum format;
+    if (!r.ready || width <= 0 || height <= 0 || !ChannelFormat(channels, internalFormat, format))
+        return 0;
+    RegisteredTexture t;
+    t.options = options;
+    glGenTextures(1, &t.texture);
+    uint32_t id = r.nextTextureId++;
+    r.textures[id] = t;
+    UpdateTexture(id, width, height, channels, pixels);
+    return id;
+}
+
+bool GlRenderer::UpdateTexture(uint32_t id, int width, int height, int channels,
+                               const uint8_t* pixels) {
+    Impl& r = *impl_;
+    auto it = r.textures.find(id);
+    GLint internalFormat;
+    GLenum format;
+    if (it == r.textures.end() || width <= 0 || height <= 0 ||
+        !ChannelFormat(channels, internalFormat, format))
+        return false;
+    RegisteredTexture& t = it->second;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (t.width == width && t.height == height && t.channels == channels) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, pixels);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE,
+                     pixels);
+        t.width = width;
+        t.height = height;
+        t.channels = channels;
+        ApplySwizzle(channels);
+        GLint wrap = t.options.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        t.options.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    }
+    if (t.options.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    return true;
+}
+
+void GlRenderer::UnregisterTexture(uint32_t id) {
+    auto it = impl_->textures.find(id);
+    if (it == impl_->textures.end()) return;
+    glDeleteTextures(1, &it->second.texture);
+    impl_->textures.erase(it);
+}
+
+PixelImage GlRenderer::ReadPixels() const {
+    PixelImage image;
+    const Impl& r = *impl_;
+    if (r.lastWidth <= 0 || r.lastHeight <= 0) return image;
+    image.width = r.lastWidth;
+    image.height = r.lastHeight;
+    image.rgba.resize(size_t(image.width) * image.height * 4);
+    std::vector<uint8_t> bottomUp(image.rgba.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    size_t row = size_t(image.width) * 4;
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(&image.rgba[y * row], &bottomUp[(image.height - 1 - y) * row], row);
+    return image;
+}
+
+bool GlRenderer::WritePng(const std::string& path) const {
+    return Engine::WritePng(ReadPixels(), path);
+}
+
+const std::vector<uint64_t>& GlRenderer::VisibleTags() const {
+    return impl_->visibleTags;
+}
+
+const RenderStats& GlRenderer::Stats() const {
+    return impl_->stats;
+}
+
+bool GlRenderer::HdrTarget() const {
+    return impl_->hdr;
+}
+
+}  // namespace Engine

@@ -1,0 +1,80 @@
+#pragma once
+// Draws one FrameDesc with OpenGL 3.3 core: the lit, fogged scene into an HDR target, the
+// camera's optional full-screen effect, the post pass (the filter profile and the
+// brightness setting) into the window, and the UI quads on top. It keeps nothing of a frame
+// but the picture it leaves in the window's back buffer; textures registered with it stay
+// until unregistered or the renderer goes.
+//
+// Needs the GL context current for every call, from Init to destruction; the window that
+// owns the context must outlive the renderer.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/PixelImage.h"
+#include "platform/render/RenderTypes.h"
+
+namespace Engine {
+
+struct TextureOptions {
+    bool repeat = false;   // wrap instead of clamping (tiling a picture over a wall)
+    bool mipmaps = false;  // for pictures seen small and far in the scene
+};
+
+struct RenderStats {
+    int itemsDrawn = 0;
+    int itemsCulled = 0;  // outside the view
+    int drawCalls = 0;
+    int lights = 0;         // point and spot lights given to the shader this frame
+    int shadowCasters = 0;  // items drawn into the shadow map (0: no shadow pass)
+    int uiQuads = 0;
+};
+
+class GlRenderer {
+public:
+    static constexpr int MaxLightsPerItem = 8;  // point and spot lights on one draw item
+    static constexpr int MaxFrameLights = 32;   // nearest to the camera first when there are more
+    static constexpr int ProceduralTextureSize = 256;
+
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Builds shaders, meshes and the procedural textures. Empty on success, else why not.
+    std::string Init();
+    bool Ready() const;
+
+    // Draws the frame into the default framebuffer of `width` x `height` pixels (the
+    // window's drawable size). The caller swaps buffers afterwards.
+    void Render(const FrameDesc& frame, int width, int height);
+
+    // `channels` 1 (coverage: white with that alpha, as text atlases are), 2 (grey and
+    // alpha), 3 (RGB) or 4 (RGBA); rows from the top of the picture, tightly packed.
+    // Returns 0 when the arguments make no texture. Quads and materials naming an id that
+    // is not (or no longer) registered draw plain white.
+    uint32_t RegisterTexture(int width, int height, int channels, const uint8_t* pixels,
+                             TextureOptions options = {});
+    // Replaces the pixels, and the size and channels if they differ. False for an unknown id.
+    bool UpdateTexture(uint32_t id, int width, int height, int channels, const uint8_t* pixels);
+    void UnregisterTexture(uint32_t id);
+
+    // The last rendered frame from the back buffer, rows from the top. Call after Render
+    // and before the window swaps (after a swap the back buffer's content is undefined).
+    PixelImage ReadPixels() const;
+    bool WritePng(const std::string& path) const;
+
+    // Tags of the draw items that were inside the camera's view in the last frame.
+    const std::vector<uint64_t>& VisibleTags() const;
+    const RenderStats& Stats() const;
+    // Whether the scene is drawn into a half-float target (else 8-bit, without headroom).
+    bool HdrTarget() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace Engine

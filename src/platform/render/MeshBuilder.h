@@ -1,0 +1,44 @@
+#pragma once
+// The built-in meshes as CPU data: positions, normals and UVs, indexed triangles.
+//
+// Winding: for every triangle (a, b, c), cross(b - a, c - a) points out of the surface,
+// along the vertex normals. Seen through a camera in the game's left-handed frame such a
+// triangle runs clockwise on screen, which is why the renderer culls with glFrontFace(GL_CW).
+// UVs follow images: v = 0 is the top row of a texture, so a picture on a Quad stands
+// upright and unmirrored when seen from its front.
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/RenderTypes.h"
+
+namespace Engine {
+
+struct MeshVertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    glm::vec2 uv;
+};
+
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices;  // three per triangle
+    glm::vec3 boundsMin{0}, boundsMax{0};
+};
+
+class MeshBuilder {
+public:
+    static MeshData Build(MeshKind kind);
+
+private:
+    static MeshData Box();
+    static MeshData Plane();
+    static MeshData Quad();
+    static MeshData Sphere(int slices, int stacks);
+    static MeshData Cylinder(int slices);
+    static MeshData Capsule(int slices, int stacksPerCap);
+};
+
+}  // namespace Engine

@@ -1,0 +1,238 @@
+#include "platform/render/RendererShaders.h"
+
+namespace Engine::Shaders {
+
+const char* const kSceneVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vShadowPos;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorldPos = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv;
+    vShadowPos = uShadowMatrix * world;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// Lighting happens in linear light; colours arrive already linearised from the CPU and
+// textures are decoded here. The result stays unclamped for the post pass.
+const char* const kSceneFragment = R"(#version 330 core
+const int MAX_ITEM_LIGHTS = 8;
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vShadowPos;
+out vec4 fragColor;
+
+// This item's lights, strongest first. Indexed only by the loop counter so the loop
+// unrolls and software rasterisers read plain uniforms instead of gathering per pixel.
+uniform vec4 uLightPosRange[MAX_ITEM_LIGHTS];  // xyz position, w range
+uniform vec4 uLightDirType[MAX_ITEM_LIGHTS];   // xyz where it shines, w 1 point / 2 spot
+uniform vec4 uLightColor[MAX_ITEM_LIGHTS];     // rgb radiance at the source
+uniform vec2 uLightCone[MAX_ITEM_LIGHTS];      // cosines of the outer and inner cone
+uniform int uLightCount;
+uniform vec3 uDirDirection;
+uniform vec3 uDirColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uCameraPos;
+uniform int uFogMode;  // 0 none, 1 exp, 2 exp2, 3 linear
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;  // density, start, end
+
+uniform vec4 uBaseColor;
+uniform vec3 uEmission;
+uniform sampler2D uAlbedo;
+uniform vec2 uTexScale;
+uniform float uRoughness;
+uniform float uSpecular;
+uniform float uWrap;
+uniform int uUnlit;
+uniform int uReceiveShadow;
+
+uniform sampler2DShadow uShadowMap;
+uniform int uShadowOn;
+uniform vec2 uShadowTexel;
+
+// Smooth to zero at the range, close to inverse-square inside it.
+float Attenuation(float d, float range) {
+    float x = d / max(range, 1e-4);
+    float x2 = x * x;
+    float w = clamp(1.0 - x2 * x2, 0.0, 1.0);
+    return w * w / (1.0 + 25.0 * x2);
+}
+
+float FogVisibility(float d) {
+    if (uFogMode == 1) return exp(-uFogParams.x * d);
+    if (uFogMode == 2) { float k = uFogParams.x * d; return exp(-k * k); }
+    if (uFogMode == 3) {
+        if (uFogParams.z <= uFogParams.y) return d < uFogParams.y ? 1.0 : 0.0;
+        return clamp((uFogParams.z - d) / (uFogParams.z - uFogParams.y), 0.0, 1.0);
+    }
+    return 1.0;
+}
+
+float Shadow() {
+    if (uShadowOn == 0 || uReceiveShadow == 0) return 1.0;
+    vec3 p = vShadowPos.xyz / vShadowPos.w;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // Four bilinear comparisons a texel and a half apart: a soft edge for little cost.
+    float ref = p.z - 0.0015;
+    vec2 o = uShadowTexel * 1.5;
+    float s = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), ref));
+    s += texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), ref));
+    s += texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), ref));
+    s += texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), ref));
+    return s * 0.25;
+}
+
+vec3 Lit(vec3 n, vec3 v, vec3 l, vec3 radiance, vec3 albedo, float shininess, float gloss) {
+    float ndl = dot(n, l);
+    float diffuse = max((ndl + uWrap) / (1.0 + uWrap), 0.0);
+    vec3 h = normalize(l + v);
+    float highlight = ndl > 0.0 ? pow(max(dot(n, h), 0.0), shininess) * gloss : 0.0;
+    return radiance * (albedo * diffuse + vec3(highlight));
+}
+
+void main() {
+    vec4 texel = texture(uAlbedo, vUv * uTexScale);
+    vec3 albedo = uBaseColor.rgb * pow(texel.rgb, vec3(2.2));
+    float alpha = uBaseColor.a * texel.a;
+    vec3 color;
+    if (uUnlit != 0) {
+        color = albedo + uEmission;
+    } else {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 v = normalize(uCameraPos - vWorldPos);
+        float rough = clamp(uRoughness, 0.0, 1.0);
+        float shininess = mix(96.0, 6.0, rough);
+        float gloss = uSpecular * (1.0 - 0.8 * rough);
+        // Light from above is the room's bounce off the ceiling; the floor gives back less.
+        color = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) * albedo;
+        if (dot(uDirColor, uDirColor) > 0.0)
+            color += Lit(n, v, -uDirDirection, uDirColor * Shadow(), albedo, shininess, gloss);
+        for (int i = 0; i < MAX_ITEM_LIGHTS; ++i) {
+            if (i >= uLightCount) break;
+            vec3 toLight = uLightPosRange[i].xyz - vWorldPos;
+            float d = length(toLight);
+            vec3 l = toLight / max(d, 1e-4);
+            float att = Attenuation(d, uLightPosRange[i].w);
+            if (uLightDirType[i].w > 1.5)
+                att *= smoothstep(uLightCone[i].x, uLightCone[i].y, dot(-l, uLightDirType[i].xyz));
+            color += Lit(n, v, l, uLightColor[i].rgb * att, albedo, shininess, gloss);
+        }
+        color += uEmission;
+    }
+    color = mix(uFogColor, color, FogVisibility(length(vWorldPos - uCameraPos)));
+    fragColor = vec4(color, alpha);
+}
+)";
+
+const char* const kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uLightMatrix;
+uniform mat4 uModel;
+void main() { gl_Position = uLightMatrix * uModel * vec4(aPosition, 1.0); }
+)";
+
+const char* const kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+// Where each channel is read from (lens distortion, chromatic aberration), then exposure,
+// tone mapping to display, contrast, saturation, colour filter, vignette, grain and the
+// player's brightness on top.
+const char* const kPostFragment = R"(#version 330 core
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uScene;
+uniform float uExposure;
+uniform float uContrast;
+uniform float uSaturation;
+uniform vec3 uColorFilter;
+uniform float uVignette;
+uniform float uGrain;
+uniform float uChromatic;
+uniform float uDistortion;
+uniform float uBrightness;
+uniform float uTime;
+
+vec3 ToneMap(vec3 x) {
+    x *= 0.6;
+    return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
+
+float Hash(vec2 p) {
+    p = fract(p * vec2(123.34, 456.21));
+    p += dot(p, p + 45.32);
+    return fract(p.x * p.y);
+}
+
+void main() {
+    vec2 c = vUv - 0.5;
+    float k = uDistortion * 0.5;
+    // Scaled so neither the corners (barrel) nor the edge middles (pincushion) leave the image.
+    vec2 uv = 0.5 + c * (1.0 + k * dot(c, c)) / (1.0 + max(0.5 * k, 0.25 * k));
+    vec2 fringe = (uv - 0.5) * uChromatic * 0.03;
+    vec3 hdr;
+    hdr.r = texture(uScene, uv + fringe).r;
+    hdr.g = texture(uScene, uv).g;
+    hdr.b = texture(uScene, uv - fringe).b;
+
+    vec3 col = ToneMap(hdr * exp2(uExposure));
+    col = pow(col, vec3(1.0 / 2.2));
+    col = max((col - 0.5) * uContrast + 0.5, 0.0);
+    float luma = dot(col, vec3(0.2126, 0.7152, 0.0722));
+    col = max(mix(vec3(luma), col, uSaturation), 0.0);
+    col *= uColorFilter;
+    float r = length(c) * 1.41421;
+    col *= 1.0 - clamp(uVignette, 0.0, 1.0) * smoothstep(0.25, 1.0, r);
+    col += (Hash(gl_FragCoord.xy + fract(uTime * 7.31) * vec2(97.0, 41.0)) - 0.5) * uGrain * 0.3;
+    col += uBrightness;
+    fragColor = vec4(clamp(col, 0.0, 1.0), 1.0);
+}
+)";
+
+const char* const kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aClip;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+flat out vec4 vClip;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vClip = aClip;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+flat in vec4 vClip;
+out vec4 fragColor;
+uniform sampler2D uTexture;
+void main() {
+    if (gl_FragCoord.x < vClip.x || gl_FragCoord.y < vClip.y ||
+        gl_FragCoord.x > vClip.z || gl_FragCoord.y > vClip.w)
+        discard;
+    fragColor = vColor * texture(uTexture, vUv);
+}
+)";
+
+}  // namespace Engine::Shaders

@@ -1,0 +1,472 @@
+// What the renderer's pictures look like, judged by image statistics rather than exact
+// pixels: light falls off, fog swallows distance, the post profile and brightness change
+// the picture as the options screen promises, and UI quads land where they are placed.
+
+#include <epoxy/gl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "GlTestContext.h"
+#include "platform/render/FullScreenEffect.h"
+
+namespace Engine {
+namespace {
+
+using Testing::GlTestContext;
+using Testing::LookAt;
+using Testing::Measure;
+using Testing::ProjectToImage;
+using Testing::Region;
+
+glm::mat4 Place(glm::vec3 position, glm::vec3 scale) {
+    return glm::scale(glm::translate(glm::mat4(1), position), scale);
+}
+
+DrawItem Item(MeshKind mesh, glm::vec3 position, glm::vec3 scale, glm::vec3 color,
+              bool unlit = false) {
+    DrawItem d;
+    d.mesh = mesh;
+    d.model = Place(position, scale);
+    d.material.color = glm::vec4(color, 1);
+    d.material.unlit = unlit;
+    d.material.roughness = 1;
+    return d;
+}
+
+LightDesc PointLight(glm::vec3 position, float range, float intensity) {
+    LightDesc l;
+    l.type = LightType::Point;
+    l.position = position;
+    l.range = range;
+    l.intensity = intensity;
+    return l;
+}
+
+// A neutral post pass, so tests see the scene and not the house look.
+PostProfile Plain() {
+    return PostProfile{};
+}
+
+FrameDesc BaseFrame() {
+    FrameDesc f;
+    f.camera = LookAt({0, 0, -4}, {0, 0, 0});
+    f.ambientColor = {0.03f, 0.03f, 0.03f};
+    f.post = Plain();
+    return f;
+}
+
+// A wide grey wall facing the camera at z = 0.9, filling the view.
+DrawItem Wall() {
+    return Item(MeshKind::Box, {0, 0, 1}, {14, 9, 0.2f}, {0.8f, 0.8f, 0.8f});
+}
+
+PixelImage Draw(const FrameDesc& frame) {
+    auto& ctx = GlTestContext::Get();
+    ctx.Renderer().Render(frame, ctx.Window().DrawableWidth(), ctx.Window().DrawableHeight());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    return ctx.Renderer().ReadPixels();
+}
+
+Region Around(glm::vec2 p, int r) {
+    return {int(p.x) - r, int(p.y) - r, int(p.x) + r + 1, int(p.y) + r + 1};
+}
+
+Region LeftThird(const PixelImage& im) {
+    return {0, 0, im.width / 3, im.height};
+}
+Region RightThird(const PixelImage& im) {
+    return {im.width * 2 / 3, 0, im.width, im.height};
+}
+Region Centre(const PixelImage& im, int r = 6) {
+    return {im.width / 2 - r, im.height / 2 - r, im.width / 2 + r, im.height / 2 + r};
+}
+
+TEST(GlRendererTest, PointLightIsBrighterNearItsLamp) {
+    REQUIRE_GL();
+    FrameDesc f = BaseFrame();
+    f.items.push_back(Wall());
+    // To the left of the picture: the game's +X is to the right.
+    f.lights.push_back(PointLight({-3, 0, 0.3f}, 5, 3));
+    PixelImage im = Draw(f);
+    ASSERT_EQ(im.width, Testing::kTestWidth);
+    float nearLamp = Measure(im, LeftThird(im)).luma;
+    float farFromLamp = Measure(im, RightThird(im)).luma;
+    EXPECT_GT(nearLamp, farFromLamp * 2 + 10) << nearLamp << " vs " << farFromLamp;
+
+    f.lights.clear();
+    float unlit = Measure(Draw(f), LeftThird(im)).luma;
+    EXPECT_LT(unlit + 20, nearLamp) << "the light, not the ambient, lit the wall";
+}
+
+TEST(GlRendererTest, SpotLightStaysInsideItsCone) {
+    REQUIRE_GL();
+    FrameDesc f = BaseFrame();
+    f.items.push_back(Wall());
+    LightDesc spot = PointLight({0, 0, -1}, 8, 4);
+    spot.type = LightType::Spot;
+    spot.direction = {0, 0, 1};
+    spot.spotAngle = 25;
+    f.lights.push_back(spot);
+    PixelImage coned = Draw(f);
+    f.lights[0].type = LightType::Point;
+    PixelImage round = Draw(f);
+
+    float coneCentre = Measure(coned, Centre(coned)).luma;
+    float coneEdge = Measure(coned, LeftThird(coned)).luma;
+    float pointEdge = Measure(round, LeftThird(round)).luma;
+    EXPECT_GT(coneCentre, 60);
+    EXPECT_GT(coneCentre, coneEdge * 3);
+    EXPECT_GT(pointEdge, coneEdge + 10) << "outside the cone the spot adds nothing";
+}
+
+TEST(GlRendererTest, FogPullsFarObjectsTowardTheFogColour) {
+    REQUIRE_GL();
+    FrameDesc f = BaseFrame();
+    f.camera = LookAt({0, 1, 0}, {0, 1, 1});
+    const glm::vec3 fogColour(0.3f, 0.38f, 0.5f);
+    f.camera.clearColor = glm::vec4(fogColour, 1);
+    const glm::vec3 nearPos(-1.2f, 1, 4), farPos(12, 1, 40);
+    f.items.push_back(Item(MeshKind::Box, nearPos, glm::vec3(1), {0.9f, 0.1f, 0.1f}, true));
+    f.items.push_back(Item(MeshKind::Box, farPos, glm::vec3(6), {0.9f, 0.1f, 0.1f}, true));
+
+    auto colours = [&](FogMode mode) {
+        f.fog.mode = mode;
+        f.fog.color = fogColour;
+        f.fog.density = 0.04f;
+        PixelImage im = Draw(f);
+        auto at = [&](glm::vec3 p) {
+            return Measure(im, Around(ProjectToImage(f.camera, p, im.width, im.height), 1)).mean;
+        };
+        return std::array<glm::vec3, 3>{at(nearPos), at(farPos), Measure(im, {0, 0, 6, 6}).mean};
+    };
+    auto [nearFogged, farFogged, fogPixel] = colours(FogMode::Exponential);
+    auto [nearClear, farClear, sky] = colours(FogMode::None);
+
+    EXPECT_LT(glm::distance(nearClear, farClear), 12.0f) << "without fog distance changes nothing";
+    float nearGap = glm::distance(nearFogged, fogPixel);
+    float farGap = glm::distance(farFogged, fogPixel);
+    EXPECT_LT(farGap, nearGap * 0.5f) << "near " << nearGap << " far " << farGap;
+    EXPECT_GT(nearGap, 60.0f) << "the near box keeps most of its colour";
+}
+
+TEST(GlRendererTest, PostProfileSaturationZeroGivesGrey) {
+    REQUIRE_GL();
+    FrameDesc f = BaseFrame();
+    f.camera = LookAt({0, 0, 0}, {0, 0, 1});
+    f.items.push_back(Item(MeshKind::Box, {-3, 0, 5}, {3, 8, 1}, {0.9f, 0.1f, 0.1f}, true));
+    f.items.push_back(Item(MeshKind::Box, {0, 0, 5}, {3, 8, 1}, {0.1f, 0.9f, 0.1f}, true));
+    f.items.push_back(Item(MeshKind::Box, {3, 0, 5}, {3, 8, 1}, {0.1f, 0.1f, 0.9f}, true));
+
+    f.post.reset();  // the default profile
+    float defaultSpread = Measure(Draw(f)).spread;
+    PostProfile grey;
+    grey.saturation = 0;
+    f.post = grey;
+    float greySpread = Measure(Draw(f)).spread;
+    EXPECT_GT(defaultSpread, 80) << "the default keeps colour";
+    EXPECT_LT(greySpread, 3) << "saturation 0 leaves no colour";
+}
+
+TEST(GlRendererTest, BrightnessRaisesTheMean) {
+    REQUIRE_GL();
+    FrameDesc f = BaseFrame();
+    f.items.push_back(Wall());
+    f.lights.push_back(PointLight({0, 0, -1}, 6, 1.5f));
+    float before = Measure(Draw(f)).luma;
+    f.brightness = 0.1f;
+    float after = Measure(Draw(f)).luma;
+    EXPECT_NEAR(after - before, 0.1f * 255, 6) << before << " -> " << after;
+}
+
+TEST(GlRendererTest, VignetteDarkensCornersAgainstTheCentre) {
+    REQUIRE_GL();
+    FrameDesc f = BaseFrame();
+    f.camera.clearColor = {0.6f, 0.6f, 0.6f, 1};
+    struct Case {
+        float vignette;
+        float lowestRatio, highestRatio;  // corner / centre
+    };
+    for (const Case& c : {Case{0, 0.97f, 1.03f}, Case{1, 0, 0.6f}}) {
+        PostProfile p;
+        p.vignette = c.vignette;
+        f.post = p;
+        PixelImage im = Draw(f);
+        float centre = Measure(im, Centre(im)).luma;
+        float corners = (Measure(im, {0, 0, 8, 8}).luma +
+                         Measure(im, {im.width - 8, im.height - 8, im.width, im.height}).luma) /
+                        2;
+        ASSERT_GT(centre, 50);
+        EXPECT_GE(corners / centre, c.lowestRatio) << "vignette " << c.vignette;
+        EXPECT_LE(corners / centre, c.highestRatio) << "vignette " << c.vignette;
+    }
+}
+
+TEST(GlRendererTest, LensEffectsMoveAndSplitEdges) {
+    REQUIRE_GL();
+    FrameDesc f = BaseFrame();
+    f.camera = LookAt({0, 0, 0}, {0, 0, 1});
+    // A white bar down the middle on black.
+    f.items.push_back(Item(MeshKind::Box, {0, 0, 5}, {1.5f, 20, 1}, {1, 1, 1}, true));
+    auto barWidth = [&](const PixelImage& im) {
+        int row = im.height / 2, count = 0;
+        for (int x = 0; x < im.width; ++x) count += im.Pixel(x, row)[1] > 100;
+        return count;
+    };
+    auto edgeSpread = [&](const PixelImage& im) {
+        return Measure(im, {0, im.height / 2 - 2, im.width, im.height / 2 + 2}).spread;
+    };
+    PostProfile p;
+    f.post = p;
+    PixelImage plain = Draw(f);
+    p.lensDistortion = 1;
+    f.post = p;
+    PixelImage barrel = Draw(f);
+    p.lensDistortion = -1;
+    f.post = p;
+    PixelImage pincushion = Draw(f);
+    p.lensDistortion = 0;
+    p.chromaticAberration = 1;
+    f.post = p;
+    PixelImage fringed = Draw(f);
+
+    EXPECT_GT(barWidth(barrel), barWidth(plain)) << "barrel magnifies the middle";
+    EXPECT_LT(barWidth(pincushion), barWidth(plain)) << "pincushion shrinks it";
+    EXPECT_LT(edgeSpread(plain), 1.0f);
+    EXPECT_GT(edgeSpread(fringed), 1.0f) << "aberration puts colour on the bar's edges";
+}
+
+TEST(GlRendererTest, DirectionalShadowsDarkenWhatIsBelowACaster) {
+    REQUIRE_GL();
+    struct Case {
+        bool casterCasts, floorReceives, shadowed;
+    };
+    const Case cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+    float lit = -1;
+    for (const auto& c : cases) {
+        FrameDesc f = BaseFrame();
+        f.camera = LookAt({0, 6, -6}, {0, 0, 0});
+        DrawItem floor = Item(MeshKind::Box, {0, -0.5f, 0}, {20, 1, 20}, {0.7f, 0.7f, 0.7f});
+        floor.receiveShadows = c.floorReceives;
+        DrawItem board = Item(MeshKind::Box, {0, 2, 0}, {2, 0.2f, 2}, {0.7f, 0.7f, 0.7f});
+        board.castShadows = c.casterCasts;
+        f.items = {floor, board};
+        LightDesc moon;
+        moon.type = LightType::Directional;
+        moon.direction = {0, -1, 0.2f};
+        moon.intensity = 2;
+        f.lights.push_back(moon);
+        PixelImage im = Draw(f);
+        float below =
+            Measure(im, Around(ProjectToImage(f.camera, {0, 0, 0.1f}, im.width, im.height), 2))
+                .luma;
+        float aside =
+            Measure(im, Around(ProjectToImage(f.camera, {4, 0, 0}, im.width, im.height), 2)).luma;
+        if (lit < 0) lit = aside;
+        EXPECT_NEAR(aside, lit, 3) << "away from the board nothing changes";
+        if (c.shadowed)
+            EXPECT_LT(below, aside * 0.5f) << c.casterCasts << c.floorReceives;
+        else
+            EXPECT_NEAR(below, aside, aside * 0.1f) << c.casterCasts << c.floorReceives;
+    }
+}
+
+TEST(GlRendererTest, OnlyOutsideFacesAreDrawnEvenWhenMirrored) {
+    REQUIRE_GL();
+    FrameDesc f = BaseFrame();
+    f.camera = LookAt({0, 0, 0}, {0, 0, 1});
+    f.lights.push_back(PointLight({0, 0, 0.5f}, 10, 2));
+
+    // From inside a sphere only its back faces would show: none is drawn.
+    f.items = {Item(MeshKind::Sphere, {0, 0, 0}, glm::vec3(20), {1, 1, 1}, true)};
+    EXPECT_LT(Measure(Draw(f)).luma, 2);
+
+    // A box seen from outside shows its lit front, mirrored or not; the wrong winding would
+    // show the far inside face, which turns away from the lamp.
+    for (glm::vec3 scale : {glm::vec3(2), glm::vec3(-2, 2, 2)}) {
+        f.items = {Item(MeshKind::Box, {0, 0, 3}, scale, {0.8f, 0.8f, 0.8f})};
+        PixelImage im = Draw(f);
+        EXPECT_GT(Measure(im, Centre(im, 3)).luma, 60) << scale.x;
+    }
+}
+
+TEST(GlRendererTest, ReportsWhatTheCameraSaw) {
+    REQUIRE_GL();
+    FrameDesc f = BaseFrame();
+    f.camera = LookAt({0, 0, 0}, {0, 0, 1});
+    DrawItem ahead = Item(MeshKind::Box, {0, 0, 5}, glm::vec3(1), {1, 1, 1});
+    ahead.tag = 1;
+    DrawItem behind = Item(MeshKind::Box, {0, 0, -5}, glm::vec3(1), {1, 1, 1});
+    behind.tag = 2;
+    DrawItem aside = Item(MeshKind::Box, {-40, 0, 5}, glm::vec3(1), {1, 1, 1});
+    aside.tag = 3;
+    DrawItem untagged = Item(MeshKind::Sphere, {1, 0, 6}, glm::vec3(1), {1, 1, 1});
+    f.items = {ahead, behind, aside, untagged};
+    Draw(f);
+    auto& r = GlTestContext::Get().Renderer();
+    EXPECT_EQ(r.VisibleTags(), std::vector<uint64_t>{1});
+    EXPECT_EQ(r.Stats().itemsCulled, 2);
+    EXPECT_EQ(r.Stats().itemsDrawn, 2);
+}
+
+TEST(GlRendererTest, TransparentItemsBlendOverWhatIsBehind) {
+    REQUIRE_GL();
+    FrameDesc f = BaseFrame();
+    f.camera = LookAt({0, 0, 0}, {0, 0, 1});
+    f.items.push_back(Item(MeshKind::Box, {0, 0, 6}, {20, 20, 1}, {0.8f, 0.05f, 0.05f}, true));
+    float redOnly = Measure(Draw(f), {60, 35, 100, 55}).mean.g;
+    DrawItem veil = Item(MeshKind::Quad, {0, 0, 3}, glm::vec3(2), {1, 1, 1}, true);
+    veil.material.alpha = 0.5f;
+    f.items.push_back(veil);
+    PixelImage im = Draw(f);
+    float veiled = Measure(im, Centre(im, 3)).mean.g;
+    veil.material.alpha = 1;
+    f.items.back() = veil;
+    float white = Measure(Draw(f), Centre(im, 3)).mean.g;
+    EXPECT_GT(veiled, redOnly + 30);
+    EXPECT_LT(veiled, white - 30);
+}
+
+TEST(GlRendererTest, CameraEffectRunsBetweenSceneAndPost) {
+    REQUIRE_GL();
+    RenderTargetPool pool;
+    FullScreenEffect effect(pool, FullScreenEffect::BlurTintPasses());
+    effect.SetFloat("uDesaturate", 1);
+    effect.SetFloat("uTintR", 1);
+    effect.SetFloat("uTintG", 1);
+    effect.SetFloat("uTintB", 1);
+    effect.SetFloat("uVignette", 0);
+    FrameDesc f = BaseFrame();
+    f.camera = LookAt({0, 0, 0}, {0, 0, 1});
+    f.items.push_back(Item(MeshKind::Box, {0, 0, 5}, {20, 20, 1}, {0.9f, 0.2f, 0.1f}, true));
+    EXPECT_GT(Measure(Draw(f)).spread, 80);
+    f.cameraEffect = &effect;
+    PixelImage im = Draw(f);
+    EXPECT_LT(Measure(im).spread, 3);
+    EXPECT_GT(Measure(im).luma, 40);
+    EXPECT_LE(pool.Stats().peakAlive, 2);
+    EXPECT_EQ(pool.Stats().alive, 0);
+}
+
+// UI quads over an empty (black) scene.
+TEST(GlRendererTest, UiQuadsLandWhereCoverageSaysSo) {
+    REQUIRE_GL();
+    auto& r = GlTestContext::Get().Renderer();
+    // 8x8 coverage atlases: one covers its left half, the other its top rows.
+    std::vector<uint8_t> leftHalf(64, 0), topHalf(64, 0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            leftHalf[y * 8 + x] = x < 4 ? 255 : 0;
+            topHalf[y * 8 + x] = y < 4 ? 255 : 0;
+        }
+    uint32_t left = r.RegisterTexture(8, 8, 1, leftHalf.data());
+    uint32_t top = r.RegisterTexture(8, 8, 1, topHalf.data());
+    ASSERT_NE(left, 0u);
+    ASSERT_NE(top, 0u);
+
+    // The quad's rect is x 40..120, y 20..70 from the bottom: image rows 20..70.
+    const Region quadLeft{44, 24, 76, 66}, quadRight{84, 24, 116, 66};
+    const Region quadTop{44, 23, 116, 42}, quadBottom{44, 48, 116, 67};
+    const Region outside{130, 0, 160, 90};
+    struct Case {
+        const char* what;
+        uint32_t texture;
+        glm::vec4 color;
+        Region covered, uncovered;
+        float coveredRed;
+    };
+    const Case cases[] = {
+        {"coverage on the left", left, {1, 0.2f, 0.2f, 1}, quadLeft, quadRight, 255},
+        {"top rows of the atlas at the top", top, {1, 0.2f, 0.2f, 1}, quadTop, quadBottom, 255},
+        {"plain quad", 0, {1, 0.2f, 0.2f, 1}, quadLeft, outside, 255},
+        {"half-transparent plain quad", 0, {1, 0.2f, 0.2f, 0.5f}, quadRight, outside, 128},
+    };
+    for (const auto& c : cases) {
+        FrameDesc f = BaseFrame();
+        UiQuad q;
+        q.rect = {40, 20, 80, 50};
+        q.color = c.color;
+        q.textureId = c.texture;
+        f.ui.push_back(q);
+        PixelImage im = Draw(f);
+        EXPECT_NEAR(Measure(im, c.covered).mean.r, c.coveredRed, 4) << c.what;
+        EXPECT_LT(Measure(im, c.uncovered).mean.r, 3) << c.what;
+    }
+    r.UnregisterTexture(left);
+    r.UnregisterTexture(top);
+}
+
+TEST(GlRendererTest, UiClipRectAndDrawOrder) {
+    REQUIRE_GL();
+    FrameDesc f = BaseFrame();
+    UiQuad under;
+    under.rect = {0, 0, 160, 90};
+    under.color = {0, 0, 1, 1};
+    UiQuad over;
+    over.rect = {0, 0, 160, 90};
+    over.color = {0, 1, 0, 1};
+    over.clipped = true;
+    over.clip = {0, 45, 160, 45};  // the top half only
+    f.ui = {under, over};
+    PixelImage im = Draw(f);
+    auto top = Measure(im, {0, 2, 160, 40}).mean;
+    auto bottom = Measure(im, {0, 50, 160, 88}).mean;
+    EXPECT_GT(top.g, 250);
+    EXPECT_LT(top.b, 3) << "later quads cover earlier ones";
+    EXPECT_GT(bottom.b, 250);
+    EXPECT_LT(bottom.g, 3) << "clipped away";
+}
+
+TEST(GlRendererTest, UpdatedTexturesShowTheirNewPixels) {
+    REQUIRE_GL();
+    auto& r = GlTestContext::Get().Renderer();
+    const uint8_t red[4] = {255, 0, 0, 255};
+    uint32_t id = r.RegisterTexture(1, 1, 4, red);
+    ASSERT_NE(id, 0u);
+    FrameDesc f = BaseFrame();
+    UiQuad q;
+    q.rect = {0, 0, 160, 90};
+    q.textureId = id;
+    f.ui = {q};
+    EXPECT_GT(Measure(Draw(f)).mean.r, 250);
+
+    const uint8_t greenRgb[3 * 4] = {0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0};
+    ASSERT_TRUE(r.UpdateTexture(id, 2, 2, 3, greenRgb));
+    auto c = Measure(Draw(f)).mean;
+    EXPECT_GT(c.g, 250);
+    EXPECT_LT(c.r, 3);
+
+    EXPECT_FALSE(r.UpdateTexture(id + 1000, 1, 1, 4, red));
+    EXPECT_EQ(r.RegisterTexture(0, 4, 4, red), 0u);
+    EXPECT_EQ(r.RegisterTexture(1, 1, 5, red), 0u);
+    r.UnregisterTexture(id);
+}
+
+TEST(GlRendererTest, RenderSizeAndScreenshot) {
+    REQUIRE_GL();
+    auto& r = GlTestContext::Get().Renderer();
+    FrameDesc f = BaseFrame();
+    f.camera.clearColor = {0.5f, 0.2f, 0.1f, 1};
+    r.Render(f, 80, 45);
+    PixelImage im = r.ReadPixels();
+    EXPECT_EQ(im.width, 80);
+    EXPECT_EQ(im.height, 45);
+    EXPECT_GT(Measure(im).mean.r, Measure(im).mean.b + 40);
+
+    auto path = std::filesystem::temp_directory_path() / "dusk_render_test_shot.png";
+    ASSERT_TRUE(r.WritePng(path.string()));
+    std::ifstream in(path, std::ios::binary);
+    char signature[4] = {};
+    in.read(signature, 4);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+    in.close();
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace Engine
