@@ -1,0 +1,404 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/ScrollRect.h"
+
+namespace Engine {
+
+namespace {
+
+UiSystem* current = nullptr;
+
+// Draw order of root canvases: camera canvases (farthest plane first), then overlays; a
+// higher sorting order on top within each.
+bool DrawsBefore(const Canvas* a, const Canvas* b) {
+    const bool ca = a->DrawsThroughCamera(), cb = b->DrawsThroughCamera();
+    if (ca != cb) return ca;
+    if (ca && a->planeDistance != b->planeDistance) return a->planeDistance > b->planeDistance;
+    return a->sortingOrder < b->sortingOrder;
+}
+
+std::vector<Ref<Component>> PointerTargetsOn(const SceneObject& object) {
+    std::vector<Ref<Component>> targets;
+    for (auto& c : object.Components()) {
+        if (!c->IsActiveAndEnabled() || !dynamic_cast<PointerTarget*>(c.get())) continue;
+        targets.emplace_back(c.get());
+    }
+    return targets;
+}
+
+}  // namespace
+
+UiSystem* UiSystem::Instance() {
+    return current;
+}
+
+UiSystem::UiSystem() {
+    current = this;
+}
+
+UiSystem::~UiSystem() {
+    if (current == this) current = nullptr;
+}
+
+UiSystem& AddUi(Runtime& runtime) {
+    if (UiSystem* existing = runtime.GetSubsystem<UiSystem>()) return *existing;
+    return runtime.AddSubsystem<UiSystem>();
+}
+
+Vec2 ScreenCenterOf(const RectTransform& rect) {
+    if (UiSystem* ui = UiSystem::Instance()) ui->Refresh();
+    return rect.Rect().Center();
+}
+
+// ---------------------------------------------------------------- layout
+
+void UiSystem::Refresh() {
+    Layout();
+}
+
+void UiSystem::Layout() {
+    elements_.clear();
+    stale_ = false;
+    std::vector<Canvas*> roots;
+    for (Canvas* c : Canvas::Enabled())
+        if (c->IsActiveAndEnabled() && c->IsRoot()) roots.push_back(c);
+    std::stable_sort(roots.begin(), roots.end(), DrawsBefore);
+    const Vec2 screen = Canvas::ScreenSize();
+    for (Canvas* c : roots)
+        Visit(c->Owner(), c->RootPlacement(screen), GroupState{}, false, {}, true);
+}
+
+void UiSystem::Visit(SceneObject& object, const UiPlacement& parent, GroupState group, bool clipped,
+                     ScreenRect clip, bool isRoot) {
+    const UiPlacement p = isRoot ? parent
+                                 : PlaceChild(parent, object.GetComponent<RectTransform>(),
+                                              object.GetTransform().LocalScale());
+    bool mask = false;
+    for (auto& c : object.Components()) {
+        Component* comp = c.get();
+        if (!comp->IsActiveAndEnabled()) continue;
+        if (auto* g = dynamic_cast<CanvasGroup*>(comp)) {
+            group = g->Apply(group);
+        } else if (auto* s = dynamic_cast<ScrollRect*>(comp)) {
+            s->Apply();
+        } else if (dynamic_cast<RectMask*>(comp)) {
+            mask = true;
+        }
+    }
+    for (auto& c : object.Components()) {
+        Component* comp = c.get();
+        if (!comp->IsActiveAndEnabled()) continue;
+        if (auto* b = dynamic_cast<Button*>(comp)) {
+            if (Graphic* target = b->Target()) target->SetTint(b->StateColor(group.interactable));
+        } else if (auto* g = dynamic_cast<Graphic*>(comp)) {
+            elements_.push_back({g, p, group, clipped, clip});
+        }
+    }
+    if (mask) {
+        clip = clipped ? clip.Intersect(p.rect) : p.rect;
+        clipped = true;
+    }
+    Transform& t = object.GetTransform();
+    for (int i = 0; i < t.ChildCount(); ++i) {
+        SceneObject& child = t.GetChild(i)->Owner();
+        if (child.ActiveSelf()) Visit(child, p, group, clipped, clip, false);
+    }
+}
+
+void UiSystem::BuildDrawList() {
+    const Vec2 screen = Canvas::ScreenSize();
+    drawList_.screenWidth = static_cast<int>(screen.x);
+    drawList_.screenHeight = static_cast<int>(screen.y);
+    auto& quads = drawList_.quads;
+    quads.clear();
+    for (const Element& e : elements_) {
+        if (e.group.alpha <= 0) continue;
+        const size_t first = quads.size();
+        Runtime::Guard(e.graphic, "draw", [&] {
+            e.graphic->AppendQuads({e.placement, e.group.alpha, e.clipped, e.clip}, quads);
+        });
+        // What a mask cuts away entirely is not worth sending.
+        if (e.clipped)
+            quads.erase(std::remove_if(quads.begin() + first, quads.end(),
+                                       [](const UiDrawQuad& q) {
+                                           ScreenRect r = q.rect.Intersect(q.clip);
+                                           return r.width <= 0 || r.height <= 0;
+                                       }),
+                        quads.end());
+    }
+    if (!textures_) return;
+    std::vector<std::pair<UiTexture, uint32_t>> resolved;
+    for (UiDrawQuad& q : quads) {
+        if (q.texture.kind == UiTextureKind::White) continue;
+        auto it = std::find_if(resolved.begin(), resolved.end(),
+                               [&](const auto& r) { return r.first == q.texture; });
+        if (it == resolved.end()) {
+            uint32_t id = q.texture.kind == UiTextureKind::Sprite
+                              ? textures_->SpriteTexture(*q.texture.sprite)
+                              : textures_->GlyphPageTexture(*q.texture.atlas, q.texture.page);
+            it = resolved.insert(resolved.end(), {q.texture, id});
+        }
+        q.textureId = it->second;
+    }
+}
+
+// ---------------------------------------------------------------- hit testing
+
+const UiSystem::Element* UiSystem::TopmostAt(Vec2 point) const {
+    for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
+        const Element& e = *it;
+        if (!e.graphic->raycastTarget || !e.group.blocksRaycasts) continue;
+        if (!e.placement.rect.Contains(point)) continue;
+        if (e.clipped && !e.clip.Contains(point)) continue;
+        return &e;
+    }
+    return nullptr;
+}
+
+Graphic* UiSystem::RaycastAt(Vec2 point) {
+    Layout();
+    const Element* e = TopmostAt(point);
+    return e ? e->graphic : nullptr;
+}
+
+UiSystem::Hit UiSystem::Resolve(Vec2 point) {
+    if (stale_) Layout();
+    Hit hit;
+    const Element* e = TopmostAt(point);
+    if (!e) return hit;
+    for (SceneObject* o = &e->graphic->Owner(); o; o = o->ParentObject()) {
+        if (!hit.object) {
+            std::vector<Ref<Component>> targets = PointerTargetsOn(*o);
+            if (!targets.empty()) {
+                hit.object = o;
+                hit.targets = std::move(targets);
+            }
+        }
+        if (!hit.scroll) {
+            if (ScrollRect* s = o->GetComponent<ScrollRect>(); s && s->IsActiveAndEnabled())
+                hit.scroll = s;
+        }
+        if (hit.object && hit.scroll) break;
+    }
+    if (hit.object) {
+        hit.usable = CanvasGroup::StateOf(*hit.object).interactable;
+        std::erase_if(hit.targets, [&](const Ref<Component>& r) {
+            return !hit.usable || !dynamic_cast<PointerTarget*>(r.Get())->AcceptsPointer();
+        });
+    }
+    if (ScrollRect* s = hit.scroll.Get(); s && !CanvasGroup::StateOf(s->Owner()).interactable)
+        hit.scroll.Reset();
+    return hit;
+}
+
+// ---------------------------------------------------------------- pointers
+
+void UiSystem::OnRawEvent(const RawEvent& event) {
+    if (std::holds_alternative<PointerButtonEvent>(event) ||
+        std::holds_alternative<PointerMoveEvent>(event) ||
+        std::holds_alternative<TouchEvent>(event) || std::holds_alternative<FocusEvent>(event))
+        queue_.push_back(event);
+}
+
+void UiSystem::OnLateUpdate() {
+    Layout();
+    if (!queue_.empty()) {
+        std::vector<RawEvent> events;
+        events.swap(queue_);
+        for (const RawEvent& e : events) Handle(e);
+    }
+    Revalidate();
+    UpdateHover();
+    Layout();
+    BuildDrawList();
+}
+
+void UiSystem::Handle(const RawEvent& event) {
+    if (auto* b = std::get_if<PointerButtonEvent>(&event)) {
+        const Vec2 at{b->x, b->y};
+        hasMouse_ = true;
+        mouse_ = at;
+        if (b->button != 0) return;
+        if (!b->down)
+            Release(PointerEventData::kMousePointer, false, at);
+        else if (!Input::CursorLocked())
+            Press(PointerEventData::kMousePointer, false, at);
+    } else if (auto* m = std::get_if<PointerMoveEvent>(&event)) {
+        hasMouse_ = true;
+        mouse_ = {m->x, m->y};
+        Move(PointerEventData::kMousePointer, false, mouse_);
+    } else if (auto* t = std::get_if<TouchEvent>(&event)) {
+        const Vec2 at{t->x, t->y};
+        switch (t->phase) {
+            case TouchEvent::Phase::Began:
+                Press(t->fingerId, true, at);
+                break;
+            case TouchEvent::Phase::Moved:
+                Move(t->fingerId, true, at);
+                break;
+            case TouchEvent::Phase::Ended:
+                Release(t->fingerId, true, at);
+                break;
+            case TouchEvent::Phase::Cancelled:
+                Cancel(t->fingerId, true);
+                break;
+        }
+    } else if (auto* f = std::get_if<FocusEvent>(&event)) {
+        if (!f->gained)
+            while (!pointers_.empty()) Cancel(pointers_.back().id, pointers_.back().touch);
+    }
+}
+
+UiSystem::Pointer* UiSystem::Find(int64_t id, bool touch) {
+    for (Pointer& p : pointers_)
+        if (p.id == id && p.touch == touch) return &p;
+    return nullptr;
+}
+
+PointerEventData UiSystem::EventFor(const Pointer& p, Vec2 at, Vec2 delta) const {
+    return {p.id, p.touch, at, delta, p.press};
+}
+
+template <class F>
+void UiSystem::Dispatch(const std::vector<Ref<Component>>& targets, const char* what, F&& call) {
+    for (const Ref<Component>& r : targets) {
+        Component* c = r.Get();
+        // A target hidden meanwhile has tidied up in its OnDisable.
+        if (!c || !c->IsActiveAndEnabled()) continue;
+        auto* t = dynamic_cast<PointerTarget*>(c);
+        Runtime::Guard(c, what, [&] { call(*t); });
+    }
+    stale_ = true;
+}
+
+void UiSystem::Press(int64_t id, bool touch, Vec2 at) {
+    // A second press of one pointer means its release never came.
+    if (Find(id, touch)) Cancel(id, touch);
+    Hit hit = Resolve(at);
+    if (!hit.object && !hit.scroll) return;
+    Pointer p;
+    p.id = id;
+    p.touch = touch;
+    p.press = p.last = at;
+    p.object = hit.object;
+    p.targets = std::move(hit.targets);
+    p.scroll = hit.scroll;
+    pointers_.push_back(p);
+    const PointerEventData data = EventFor(p, at, {0, 0});
+    Dispatch(p.targets, "OnPointerDown", [&](PointerTarget& t) { t.OnPointerDown(data); });
+}
+
+void UiSystem::Move(int64_t id, bool touch, Vec2 at) {
+    Pointer* p = Find(id, touch);
+    if (!p) return;
+    const Vec2 delta = at - p->last;
+    if (delta.x == 0 && delta.y == 0) return;
+    p->last = at;
+    if (p->dragging) {
+        if (ScrollRect* s = p->scroll.Get()) s->DragBy(delta);
+        stale_ = true;
+        return;
+    }
+    if (ScrollRect* s = p->scroll.Get(); s && glm::length(at - p->press) > kDragThreshold) {
+        bool passes = true;
+        for (const Ref<Component>& r : p->targets)
+            if (Component* c = r.Get())
+                passes = passes && dynamic_cast<PointerTarget*>(c)->PassesDragToScroll();
+        if (passes) {
+            CancelTargets(*p);
+            p->dragging = true;
+            s->DragBy(at - p->press);
+            stale_ = true;
+            return;
+        }
+    }
+    const PointerEventData data = EventFor(*p, at, delta);
+    Dispatch(p->targets, "OnPointerDrag", [&](PointerTarget& t) { t.OnPointerDrag(data); });
+}
+
+void UiSystem::Release(int64_t id, bool touch, Vec2 at) {
+    if (!Find(id, touch)) return;
+    Move(id, touch, at);
+    Pointer* p = Find(id, touch);
+    if (!p->dragging && !p->targets.empty()) {
+        const Hit hit = Resolve(at);
+        const bool inside = hit.usable && hit.object == p->object.Get();
+        const PointerEventData data = EventFor(*p, at, {0, 0});
+        // Copied out first: a listener may press or release other pointers.
+        std::vector<Ref<Component>> targets = p->targets;
+        std::erase_if(pointers_, [&](const Pointer& q) { return q.id == id && q.touch == touch; });
+        Dispatch(targets, "OnPointerUp", [&](PointerTarget& t) { t.OnPointerUp(data, inside); });
+        return;
+    }
+    std::erase_if(pointers_, [&](const Pointer& q) { return q.id == id && q.touch == touch; });
+}
+
+void UiSystem::Cancel(int64_t id, bool touch) {
+    Pointer* p = Find(id, touch);
+    if (!p) return;
+    Pointer gone = *p;
+    std::erase_if(pointers_, [&](const Pointer& q) { return q.id == id && q.touch == touch; });
+    CancelTargets(gone);
+}
+
+void UiSystem::CancelTargets(Pointer& p) {
+    std::vector<Ref<Component>> targets;
+    targets.swap(p.targets);
+    const PointerEventData data = EventFor(p, p.last, {0, 0});
+    Dispatch(targets, "OnPointerCancel", [&](PointerTarget& t) { t.OnPointerCancel(data); });
+}
+
+void UiSystem::Revalidate() {
+    for (size_t i = 0; i < pointers_.size(); ++i) {
+        Pointer& p = pointers_[i];
+        if (p.targets.empty()) continue;
+        SceneObject* o = p.object.Get();
+        bool usable = o && o->ActiveInHierarchy();
+        if (usable) {
+            const GroupState g = CanvasGroup::StateOf(*o);
+            usable = g.interactable && g.blocksRaycasts;
+        }
+        if (!usable) {
+            CancelTargets(p);
+            continue;
+        }
+        // One control switched off (interactable false) among several on the object.
+        std::vector<Ref<Component>> dropped;
+        std::erase_if(p.targets, [&](const Ref<Component>& r) {
+            Component* c = r.Get();
+            if (c && dynamic_cast<PointerTarget*>(c)->AcceptsPointer()) return false;
+            dropped.push_back(r);
+            return true;
+        });
+        if (!dropped.empty()) {
+            const PointerEventData data = EventFor(p, p.last, {0, 0});
+            Dispatch(dropped, "OnPointerCancel",
+                     [&](PointerTarget& t) { t.OnPointerCancel(data); });
+        }
+    }
+}
+
+void UiSystem::UpdateHover() {
+    SceneObject* now = nullptr;
+    if (hasMouse_ && !Input::CursorLocked()) {
+        Hit hit = Resolve(mouse_);
+        if (hit.usable) now = hit.object;
+    }
+    SceneObject* before = hovered_.Get();
+    if (now == before) return;
+    if (before)
+        for (Button* b : before->GetComponents<Button>()) b->SetHovered(false);
+    if (now)
+        for (Button* b : now->GetComponents<Button>()) b->SetHovered(true);
+    hovered_ = now;
+}
+
+}  // namespace Engine
