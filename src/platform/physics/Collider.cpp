@@ -10,7 +10,9 @@ Collider::~Collider() {
     if (world_) world_->RemoveCollider(*this, false);
 }
 
-Rigidbody* Collider::AttachedRigidbody() const { return world_ ? world_->AttachedBody(*this) : nullptr; }
+Rigidbody* Collider::AttachedRigidbody() const {
+    return world_ ? world_->AttachedBody(*this) : nullptr;
+}
 
 void Collider::OnEnable() {
     if (!Runtime::HasCurrent()) return;
@@ -33,8 +35,9 @@ Collider::ShapeDesc SphereCollider::Describe() const {
 }
 
 Collider::ShapeDesc CapsuleCollider::Describe() const {
-    return {Shape::Capsule, isTrigger, {0, 0}, center,
-            {radius, height, static_cast<float>(direction)}, friction, bounciness};
+    return {
+        Shape::Capsule, isTrigger, {0, 0}, center, {radius, height, static_cast<float>(direction)},
+        friction,       bounciness};
 }
 
 Collider::ShapeDesc PlaneCollider::Describe() const {

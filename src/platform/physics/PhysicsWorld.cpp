@@ -57,6 +57,7 @@ struct PhysicsBody {
     BodyParams params;
     uint64_t seenVersion = 0;
     btTransform written = btTransform::getIdentity();
+    bool stale = false;  // lost a part while the runtime was tearing down: rebuild before use
     ObjectTag tag;
 };
 
@@ -66,10 +67,18 @@ constexpr float kMaxRayLength = 10000.0f;
 constexpr float kMinExtent = 1e-4f;
 constexpr float kBoxMargin = 0.04f;
 
-btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
-Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
-Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+btVector3 ToBt(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+Vec3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBt(const Quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quat FromBt(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
 
 const ObjectTag* TagOf(const btCollisionObject* object) {
     return object ? static_cast<const ObjectTag*>(object->getUserPointer()) : nullptr;
@@ -102,7 +111,9 @@ float DampingFor(float drag, float dt) {
     return Clamp(1.0f - std::pow(1.0f + dt * drag, -1.0f / dt), 0.0f, 1.0f);
 }
 
-float FixedStep() { return Runtime::HasCurrent() ? Time::FixedDeltaTime() : 0.02f; }
+float FixedStep() {
+    return Runtime::HasCurrent() ? Time::FixedDeltaTime() : 0.02f;
+}
 
 std::unique_ptr<btCollisionShape> BuildShape(const Collider::ShapeDesc& d, const Vec3& lossy) {
     Vec3 s = glm::abs(lossy);
@@ -165,8 +176,14 @@ btTransform PoseInBody(const PhysicsCollider& c) {
 }
 
 BodyParams ParamsOf(const Rigidbody& rb) {
-    return {rb.mass,           rb.drag,          rb.angularDrag,   rb.useGravity,
-            rb.isKinematic,    rb.freezeRotationX, rb.freezeRotationY, rb.freezeRotationZ};
+    return {rb.mass,
+            rb.drag,
+            rb.angularDrag,
+            rb.useGravity,
+            rb.isKinematic,
+            rb.freezeRotationX,
+            rb.freezeRotationY,
+            rb.freezeRotationZ};
 }
 
 enum class ContactKind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
@@ -223,15 +240,17 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return (proxy->m_collisionFilterGroup & btBroadphaseProxy::SensorTrigger) == 0;
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                             bool normalInWorldSpace) override {
         const ObjectTag* tag = TagOf(r.m_collisionObject);
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         PhysicsCollider* c = tag ? Resolve(*tag, child) : nullptr;
         if (!c || c->desc.isTrigger || !InMask(c->collider->Owner().layer, mask))
             return m_closestHitFraction;
-        btVector3 normal = normalInWorldSpace
-                               ? r.m_hitNormalLocal
-                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 normal =
+            normalInWorldSpace
+                ? r.m_hitNormalLocal
+                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         if (all) {
             hits.push_back({c, r.m_hitFraction, normal});
             m_collisionObject = r.m_collisionObject;
@@ -269,7 +288,9 @@ struct PhysicsWorld::Impl {
     // ---- placing colliders and bodies in the world
     PhysicsBody* FindBody(const PhysicsCollider& c) const;
     [[gnu::noinline]] void Place(PhysicsCollider& c, PhysicsBody* target);
-    void Unplace(PhysicsCollider& c);
+    // `rebuild` false leaves the body to be rebuilt later, touching no other component:
+    // while the runtime frees objects, their transforms may already be gone.
+    void Unplace(PhysicsCollider& c, bool rebuild = true);
     void RebuildBody(PhysicsBody& b);
     // `fields` also takes over edited collider and body fields (every step does; queries
     // only need where things are).
@@ -315,21 +336,24 @@ PhysicsBody* PhysicsWorld::Impl::FindBody(const PhysicsCollider& c) const {
     return nullptr;
 }
 
-void PhysicsWorld::Impl::Unplace(PhysicsCollider& c) {
+void PhysicsWorld::Impl::Unplace(PhysicsCollider& c, bool rebuild) {
     if (c.object) {
         world.removeCollisionObject(c.object.get());
         c.object.reset();
     }
     PhysicsBody* body = c.body;
+    bool part = body && c.childIndex >= 0;
     c.body = nullptr;
     c.tag.body = nullptr;
     c.placed = false;
-    if (body && c.childIndex >= 0) {
-        std::erase(body->parts, &c);
-        c.childIndex = -1;
-        RebuildBody(*body);
-    }
     c.childIndex = -1;
+    if (!part) return;
+    std::erase(body->parts, &c);
+    if (rebuild) {
+        RebuildBody(*body);
+    } else {
+        body->stale = true;
+    }
 }
 
 void PhysicsWorld::Impl::Place(PhysicsCollider& c, PhysicsBody* target) {
@@ -358,11 +382,13 @@ void PhysicsWorld::Impl::Place(PhysicsCollider& c, PhysicsBody* target) {
     c.object->setCollisionFlags(flags);
     // A trigger riding a body moves every step; static things sleep until a scene moves them.
     c.object->forceActivationState(target ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    int group = c.desc.isTrigger ? btBroadphaseProxy::SensorTrigger : btBroadphaseProxy::StaticFilter;
+    int group =
+        c.desc.isTrigger ? btBroadphaseProxy::SensorTrigger : btBroadphaseProxy::StaticFilter;
     world.addCollisionObject(c.object.get(), group, btBroadphaseProxy::AllFilter);
 }
 
 void PhysicsWorld::Impl::RebuildBody(PhysicsBody& b) {
+    b.stale = false;
     btRigidBody& body = *b.body;
     if (body.getBroadphaseHandle()) world.removeRigidBody(&body);
     const Transform& bodyTransform = b.rb->GetTransform();
@@ -442,7 +468,7 @@ void PhysicsWorld::Impl::Sync(bool fields) {
 }
 
 void PhysicsWorld::Impl::SyncBody(PhysicsBody& b, bool fields) {
-    if (fields && ParamsOf(*b.rb) != b.params) RebuildBody(b);
+    if (b.stale || (fields && ParamsOf(*b.rb) != b.params)) RebuildBody(b);
     const Transform& t = b.rb->GetTransform();
     if (t.Version() == b.seenVersion) return;
     b.seenVersion = t.Version();
@@ -521,13 +547,15 @@ void PhysicsWorld::Impl::CollectContacts(uint64_t step, std::vector<ContactEvent
         const ObjectTag* t0 = TagOf(m->getBody0());
         const ObjectTag* t1 = TagOf(m->getBody1());
         if (!t0 || !t1) continue;
-        bool perPoint = (!t0->collider && t0->body->compound) || (!t1->collider && t1->body->compound);
+        bool perPoint =
+            (!t0->collider && t0->body->compound) || (!t1->collider && t1->body->compound);
         if (!perPoint) {
             PhysicsCollider* c0 = Resolve(*t0, -1);
             PhysicsCollider* c1 = Resolve(*t1, -1);
             if (!c0 || !c1 || c0 == c1) continue;
             bool touching = false;
-            for (int j = 0; j < points && !touching; ++j) touching = m->getContactPoint(j).getDistance() <= 0;
+            for (int j = 0; j < points && !touching; ++j)
+                touching = m->getContactPoint(j).getDistance() <= 0;
             Observe(*c0, *c1, touching, step);
             continue;
         }
@@ -545,12 +573,13 @@ void PhysicsWorld::Impl::CollectContacts(uint64_t step, std::vector<ContactEvent
         bool now = p.touchStep == step || (p.active && p.presentStep == step);
         if (now && !p.active) {
             p.active = true;
-            out.push_back(MakeEvent(p.trigger ? ContactKind::TriggerEnter : ContactKind::CollisionEnter,
-                                    it->first, p));
+            out.push_back(MakeEvent(
+                p.trigger ? ContactKind::TriggerEnter : ContactKind::CollisionEnter, it->first, p));
         } else if (now && p.trigger) {
             out.push_back(MakeEvent(ContactKind::TriggerStay, it->first, p));
         } else if (!now) {
-            if (p.active && p.trigger) out.push_back(MakeEvent(ContactKind::TriggerExit, it->first, p));
+            if (p.active && p.trigger)
+                out.push_back(MakeEvent(ContactKind::TriggerExit, it->first, p));
             it = pairs.erase(it);
             continue;
         }
@@ -565,7 +594,8 @@ ContactEvent PhysicsWorld::Impl::MakeEvent(ContactKind kind, const PairKey& key,
         if (!c) return;
         out[0] = &c->Owner();
         PhysicsCollider* state = c->state_;
-        if (state && state->body && &state->body->rb->Owner() != &c->Owner()) out[1] = &state->body->rb->Owner();
+        if (state && state->body && &state->body->rb->Owner() != &c->Owner())
+            out[1] = &state->body->rb->Owner();
     };
     hearers(p.a.Get(), e.hearA);
     hearers(p.b.Get(), e.hearB);
@@ -640,11 +670,17 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
-Vec3 PhysicsWorld::Gravity() const { return FromBt(impl_->world.getGravity()); }
+Vec3 PhysicsWorld::Gravity() const {
+    return FromBt(impl_->world.getGravity());
+}
 
-void PhysicsWorld::SetGravity(const Vec3& gravity) { impl_->world.setGravity(ToBt(gravity)); }
+void PhysicsWorld::SetGravity(const Vec3& gravity) {
+    impl_->world.setGravity(ToBt(gravity));
+}
 
-void PhysicsWorld::SyncTransforms() { impl_->Sync(true); }
+void PhysicsWorld::SyncTransforms() {
+    impl_->Sync(true);
+}
 
 void PhysicsWorld::OnFixedStep(float dt) {
     impl_->Sync(true);
@@ -732,7 +768,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider, bool notify) {
             exits.push_back(impl_->MakeEvent(ContactKind::TriggerExit, it->first, it->second));
         it = impl_->pairs.erase(it);
     }
-    impl_->Unplace(*c);
+    impl_->Unplace(*c, notify);
     collider.state_ = nullptr;
     collider.world_ = nullptr;
     auto& list = impl_->colliders;
@@ -826,10 +862,18 @@ void PhysicsWorld::AddBodyForce(Rigidbody& rb, const Vec3& force, int mode) {
     if (rb.isKinematic) return;
     float mass = std::max(rb.mass, 1e-6f);
     switch (static_cast<ForceMode>(mode)) {
-        case ForceMode::Force: body.applyCentralForce(ToBt(force)); break;
-        case ForceMode::Acceleration: body.applyCentralForce(ToBt(force * mass)); break;
-        case ForceMode::Impulse: body.setLinearVelocity(body.getLinearVelocity() + ToBt(force / mass)); break;
-        case ForceMode::VelocityChange: body.setLinearVelocity(body.getLinearVelocity() + ToBt(force)); break;
+        case ForceMode::Force:
+            body.applyCentralForce(ToBt(force));
+            break;
+        case ForceMode::Acceleration:
+            body.applyCentralForce(ToBt(force * mass));
+            break;
+        case ForceMode::Impulse:
+            body.setLinearVelocity(body.getLinearVelocity() + ToBt(force / mass));
+            break;
+        case ForceMode::VelocityChange:
+            body.setLinearVelocity(body.getLinearVelocity() + ToBt(force));
+            break;
     }
 }
 

@@ -40,8 +40,7 @@ public:
 
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                  int layerMask = Layers::kDefaultRaycastMask);
-    std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction,
-                                       float maxDistance,
+    std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                        int layerMask = Layers::kDefaultRaycastMask);
 
     // Takes over every change now, edited fields included (steps do it themselves).
@@ -56,7 +55,8 @@ private:
     friend class Rigidbody;
     friend PhysicsWorld& AddPhysics(Runtime& runtime);
     void AddCollider(Collider& collider);
-    // Ends the collider's contacts; `notify` sends the trigger exits they owe.
+    // Ends the collider's contacts; `notify` sends the trigger exits they owe. Without it
+    // (the runtime freeing its objects) nothing but the world's own records is touched.
     void RemoveCollider(Collider& collider, bool notify);
     // A removed body's colliders stay, as static ones, until their own removal.
     void AddBody(Rigidbody& body);

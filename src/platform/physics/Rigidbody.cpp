@@ -20,7 +20,9 @@ void Rigidbody::OnDisable() {
     if (world_) world_->RemoveBody(*this);
 }
 
-Vec3 Rigidbody::Velocity() const { return world_ ? world_->BodyVelocity(*this, false) : velocity_; }
+Vec3 Rigidbody::Velocity() const {
+    return world_ ? world_->BodyVelocity(*this, false) : velocity_;
+}
 
 void Rigidbody::SetVelocity(const Vec3& velocity) {
     velocity_ = velocity;

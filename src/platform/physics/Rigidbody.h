@@ -27,7 +27,7 @@ public:
     ~Rigidbody() override;
 
     float mass = 1.0f;
-    float drag = 0.0f;  // slows the body by v / (1 + drag × dt) each step
+    float drag = 0.0f;  // each step the velocity becomes v / (1 + drag × dt)
     float angularDrag = 0.05f;
     bool useGravity = true;
     bool isKinematic = false;

@@ -16,7 +16,7 @@ protected:
 
 TEST_F(PhysicsSceneTest, AuthoredFieldsLoadAndTheWorldUsesThem) {
     WriteScene("Hall", R"({"scene": "Hall", "objects": [
-      {"name": "Player", "tag": "Player", "layer": 2, "position": [0, 0.9, 0], "components": [
+      {"name": "Player", "tag": "Player", "position": [0, 0.9, 0], "components": [
         {"type": "CapsuleCollider", "fields": {"radius": 0.4, "height": 1.8, "direction": 1,
                                                "center": [0, 0, 0], "friction": 0, "bounciness": 0}},
         {"type": "Rigidbody", "fields": {"mass": 60, "drag": 0.5, "angularDrag": 0.1,
@@ -27,7 +27,7 @@ TEST_F(PhysicsSceneTest, AuthoredFieldsLoadAndTheWorldUsesThem) {
         {"type": "BoxCollider", "fields": {"size": [4, 2, 0.2], "center": [0, 0, 0.1]}}]},
       {"name": "Doorway", "position": [0, 1, 2], "components": [
         {"type": "BoxCollider", "fields": {"size": [2, 2, 1], "isTrigger": true}}]},
-      {"name": "Lamp", "position": [3, 1, 0], "components": [
+      {"name": "Lamp", "layer": 2, "position": [3, 1, 0], "components": [
         {"type": "SphereCollider", "fields": {"radius": 0.25, "bounciness": 0.5}}]},
       {"name": "Ground", "components": [{"type": "PlaneCollider", "fields": {"friction": 1}}]}
     ]})");
@@ -47,17 +47,20 @@ TEST_F(PhysicsSceneTest, AuthoredFieldsLoadAndTheWorldUsesThem) {
     EXPECT_FLOAT_EQ(rb->angularDrag, 0.1f);
     EXPECT_TRUE(rb->freezeRotationX && rb->freezeRotationY && rb->freezeRotationZ);
     EXPECT_FALSE(rb->isKinematic);
-    EXPECT_EQ(player->layer, 2);
+    EXPECT_EQ(runtime->Find("Lamp")->layer, 2);
     EXPECT_FLOAT_EQ(runtime->Find("Lamp")->GetComponent<SphereCollider>()->bounciness, 0.5f);
     EXPECT_FLOAT_EQ(runtime->Find("Ground")->GetComponent<PlaneCollider>()->friction, 1.0f);
     EXPECT_TRUE(runtime->Find("Doorway")->GetComponent<BoxCollider>()->isTrigger);
 
-    // The view inside the player looks ahead: past the player (its own layer is left out
-    // anyway) and through the doorway to the wall's face, moved 0.1 back by its centre.
+    // The view inside the player's capsule looks ahead: out of the capsule, through the
+    // doorway, to the wall's face, moved 0.1 back by its centre.
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 1.6f, 0}, {0, 0, 1}, 6.5f, hit));
     EXPECT_EQ(hit.object->name, "Wall");
     EXPECT_NEAR(hit.distance, 5.0f, 1e-3f);
+    EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {1, 0, 0}, 6.5f, hit)) << "the lamp ignores rays";
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {1, 0, 0}, 6.5f, hit, Layers::kEverything));
+    EXPECT_EQ(hit.object->name, "Lamp");
     ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10, hit, Layers::kEverything));
     EXPECT_EQ(hit.object->name, "Player");
     EXPECT_NEAR(hit.distance, 3.2f, 1e-3f);
@@ -91,13 +94,14 @@ TEST_P(BadFieldTest, AValueOutOfRangeIsRefusedNamingTheField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, BadFieldTest,
-    ::testing::Values(BadField{"ZeroMass", "Rigidbody", R"({"mass": 0})", "mass"},
-                      BadField{"NegativeDrag", "Rigidbody", R"({"drag": -1})", "drag"},
-                      BadField{"NegativeSize", "BoxCollider", R"({"size": [1, -1, 1]})", "size"},
-                      BadField{"NegativeRadius", "SphereCollider", R"({"radius": -0.1})", "radius"},
-                      BadField{"FourthAxis", "CapsuleCollider", R"({"direction": 3})", "direction"},
-                      BadField{"BounceAboveOne", "BoxCollider", R"({"bounciness": 1.5})", "bounciness"},
-                      BadField{"NegativeFriction", "PlaneCollider", R"({"friction": -1})", "friction"}),
+    ::testing::Values(
+        BadField{"ZeroMass", "Rigidbody", R"({"mass": 0})", "mass"},
+        BadField{"NegativeDrag", "Rigidbody", R"({"drag": -1})", "drag"},
+        BadField{"NegativeSize", "BoxCollider", R"({"size": [1, -1, 1]})", "size"},
+        BadField{"NegativeRadius", "SphereCollider", R"({"radius": -0.1})", "radius"},
+        BadField{"FourthAxis", "CapsuleCollider", R"({"direction": 3})", "direction"},
+        BadField{"BounceAboveOne", "BoxCollider", R"({"bounciness": 1.5})", "bounciness"},
+        BadField{"NegativeFriction", "PlaneCollider", R"({"friction": -1})", "friction"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PhysicsWorldTest, AddedLaterItTakesInWhatIsAlreadyThere) {

@@ -14,7 +14,8 @@ protected:
         farCrate = &Box("Far", {0, 0, 10}, {1, 1, 1});
     }
     // The name of what a ray from `origin` along +z hits, or "" for nothing.
-    std::string Ahead(Vec3 origin = {0, 0, 0}, float reach = 100, int mask = Layers::kDefaultRaycastMask) {
+    std::string Ahead(Vec3 origin = {0, 0, 0}, float reach = 100,
+                      int mask = Layers::kDefaultRaycastMask) {
         RaycastHit hit;
         return Physics::Raycast(origin, {0, 0, 1}, reach, hit, mask) ? hit.object->name : "";
     }
@@ -133,10 +134,12 @@ TEST_F(RaycastTest, SpheresCapsulesAndPlanes) {
 }
 
 TEST_F(RaycastTest, APartOfABodyReportsItsOwnColliderAndObject) {
+    // The body's own collider comes before the Rigidbody, so tearing the runtime down frees
+    // a part of a body whose transform has already gone.
     SceneObject& body = Object("Body", {0, 0, 2});
-    body.AddComponent<Rigidbody>().isKinematic = true;
     auto& own = body.AddComponent<SphereCollider>();
     own.radius = 0.25f;
+    body.AddComponent<Rigidbody>().isKinematic = true;
     SceneObject& arm = runtime->CreateObject("Arm", &body.GetTransform());
     arm.GetTransform().SetLocalPosition({2, 0, 0});
     auto& armBox = arm.AddComponent<BoxCollider>();

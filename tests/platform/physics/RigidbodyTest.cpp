@@ -58,7 +58,8 @@ TEST_F(RigidbodyTest, FrozenRotationKeepsABodyUprightWhereAFreeOneTips) {
     Steps(200);
     EXPECT_LT(TiltDegrees(frozen.GetTransform()), 1e-3f);
     EXPECT_GT(TiltDegrees(free.GetTransform()), 10.0f);
-    EXPECT_NEAR(frozen.GetTransform().Position().y, 0.9f, 0.01f) << "slid off the edge to the floor";
+    EXPECT_NEAR(frozen.GetTransform().Position().y, 0.9f, 0.01f)
+        << "slid off the edge to the floor";
 }
 
 // Writes the horizontal velocity every physics step, as the player's movement does.

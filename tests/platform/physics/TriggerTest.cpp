@@ -100,10 +100,18 @@ TEST_P(TriggerLeaveTest, ExitIsSentWhenAColliderGoesAway) {
     ASSERT_EQ(volumeLog.Events(), std::vector<std::string>{"Enter Ball"});
 
     switch (GetParam().how) {
-        case Leave::DisableCollider: ball.GetComponent<SphereCollider>()->SetEnabled(false); break;
-        case Leave::DeactivateObject: ball.Owner().SetActive(false); break;
-        case Leave::DestroyObject: runtime->Destroy(&ball.Owner()); break;
-        case Leave::DisableVolume: volume.SetEnabled(false); break;
+        case Leave::DisableCollider:
+            ball.GetComponent<SphereCollider>()->SetEnabled(false);
+            break;
+        case Leave::DeactivateObject:
+            ball.Owner().SetActive(false);
+            break;
+        case Leave::DestroyObject:
+            runtime->Destroy(&ball.Owner());
+            break;
+        case Leave::DisableVolume:
+            volume.SetEnabled(false);
+            break;
     }
     Steps(3);
 
