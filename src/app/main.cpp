@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <iostream>
 
-#include "app/GameSetup.h"
+#include "game/GameRuntime.h"
+#include "game/dialogue/ContentCheck.h"
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -19,15 +21,12 @@ struct CommandLine {
     uint64_t seed = 1;
     int frames = -1;
     std::string scene;
+    bool checkContent = false;
 };
 
 int RunHeadless(Engine::Runtime& runtime, const CommandLine& cl) {
-    const float dt = 1.0f / 60.0f;
-    int frame = 0;
-    while (!runtime.QuitRequested() && (cl.frames < 0 || frame < cl.frames)) {
-        runtime.Step(dt);
-        ++frame;
-    }
+    Engine::HeadlessBackend backend;
+    backend.Run(runtime, cl.frames);
     runtime.Shutdown();
     return 0;
 }
@@ -43,21 +42,28 @@ int main(int argc, char** argv) {
     app.add_option("--seed", cl.seed, "Seed of the random generator (runs repeat exactly)");
     app.add_option("--frames", cl.frames, "Headless: stop after this many frames");
     app.add_option("--scene", cl.scene, "Start in this scene instead of the splash screen");
+    app.add_flag("--check-content", cl.checkContent,
+                 "Check the story text of every language: cells, speakers, glyphs, fit in the dialogue box");
     CLI11_PARSE(app, argc, argv);
 
-    Dusklore::LaunchOptions launch;
-    launch.headless = true;
-    launch.dataDir = cl.dataDir;
-    launch.seed = cl.seed;
-    auto runtime = Dusklore::CreateGameRuntime(argv[0], launch);
-    if (runtime->Options().assetsDir.empty()) {
+    if (cl.checkContent) {
+        Engine::RuntimeOptions options;
+        options.runStartHooks = false;
+        Engine::Runtime runtime(std::move(options));
+        Dusklore::ContentReport report = Dusklore::CheckContent(std::cout);
+        return report.Passed() ? 0 : 1;
+    }
+
+    Engine::RuntimeOptions options = Engine::DefaultRuntimeOptions(argv[0], cl.dataDir);
+    if (options.assetsDir.empty()) {
         std::fprintf(stderr, "dusklore: cannot find the game's assets folder next to the program\n");
         return 2;
     }
+    options.seed = cl.seed;
+    options.headless = true;
+    auto runtime = Dusklore::CreateGameRuntime(std::move(options));
     Engine::Log::OpenFile((runtime->Options().stateDir / "dusklore.log").string());
-    if (!cl.headless) {
-        Engine::Log::Info("the window is not built yet: running headless");
-    }
+    if (!cl.headless) Engine::Log::Info("the window is not built yet: running headless");
     const std::string scene = cl.scene.empty() ? kStartScene : cl.scene;
     try {
         runtime->LoadSceneNow(scene);

@@ -1,0 +1,55 @@
+#include "game/GameRuntime.h"
+
+#include "game/GameTypes.h"
+#include "platform/anim/AnimTypes.h"
+#include "platform/anim/AnimationSystem.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/audio/SilentAudioBackend.h"
+#include "platform/core/CoreTypes.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/nav/NavTypes.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/rig/CameraRigSystem.h"
+#include "platform/rig/RigTypes.h"
+#include "platform/ui/FontLibrary.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/UiTypes.h"
+
+namespace Dusklore {
+
+void RegisterAllTypes() {
+    Engine::Registry& r = Engine::Registry::Global();
+    Engine::RegisterCoreTypes(r);
+    Engine::RegisterPhysicsTypes(r);
+    Engine::RegisterAudioTypes(r);
+    Engine::RegisterAnimTypes(r);
+    Engine::RegisterRigTypes(r);
+    Engine::RegisterNavTypes(r);
+    Engine::RegisterUiTypes(r);
+    RegisterGameTypes(r);
+}
+
+void AddGameSubsystems(Engine::Runtime& runtime, bool headless) {
+    // Input first: everything after it sees this frame's keys while events are delivered.
+    Engine::AddInput(runtime);
+    Engine::AddScriptedInput(runtime);
+    Engine::AddPhysics(runtime);
+    Engine::AddAnimation(runtime);
+    Engine::AddCameraRig(runtime);
+    Engine::AddUi(runtime);
+    if (headless) Engine::AddAudio(runtime, std::make_unique<Engine::SilentAudioBackend>());
+    Engine::FontLibrary::Default().SetWarningSink([](const std::string& m) { Engine::Log::Warning(m); });
+}
+
+std::unique_ptr<Engine::Runtime> CreateGameRuntime(Engine::RuntimeOptions options) {
+    RegisterAllTypes();
+    bool headless = options.headless;
+    auto runtime = std::make_unique<Engine::Runtime>(std::move(options));
+    AddGameSubsystems(*runtime, headless);
+    return runtime;
+}
+
+}  // namespace Dusklore

@@ -1,0 +1,54 @@
+#include "game/player/GameHints.h"
+
+#include "game/player/GameControlManager.h"
+
+namespace Dusklore {
+
+void GameHints::Awake() {
+    if (auto* manager = GameHintManager::Instance()) manager->m_CurrentHintList = m_Hints;
+}
+
+void GameHintManager::Awake() {
+    Singleton::Awake();
+    ResetHint();
+}
+
+void GameHintManager::ResetHint() {
+    if (HintContainer) HintContainer->Owner().SetActive(false);
+    for (auto& entry : *m_CurrentHintList) {
+        if (entry.m_Indicator) entry.m_Indicator->SetActive(false);
+    }
+}
+
+void GameHintManager::SetHint(int id) {
+    ResetHint();
+    _currentHintID = id;
+    m_HintButton->Owner().SetActive(true);
+    // Ids come from the chapter tables and stay within the scene's list; one outside it only
+    // skips the analytics event.
+    if (id < 0 || id >= static_cast<int>(m_CurrentHintList->size())) return;
+    if (auto* hud = GameControlManager::Instance()) hud->Analytics((*m_CurrentHintList)[id].hint);
+}
+
+void GameHintManager::ShowHintRewarded() {
+    if (auto* hud = GameControlManager::Instance()) hud->RewardedAds();
+    HintContainer->Owner().SetActive(true);
+    if (_currentHintID < 0 || _currentHintID >= static_cast<int>(m_CurrentHintList->size())) return;
+    const GameHintData& entry = (*m_CurrentHintList)[_currentHintID];
+    m_HintText->SetText(entry.hint);
+    if (entry.m_Indicator) entry.m_Indicator->SetActive(true);
+    m_HintButton->Owner().SetActive(false);
+}
+
+void GameHintManager::CloseIndicator(int id) {
+    if (id < 0 || id >= static_cast<int>(m_CurrentHintList->size())) return;
+    if (auto& indicator = (*m_CurrentHintList)[id].m_Indicator) indicator->SetActive(false);
+}
+
+void SingleGameHintCall::SetHint(int id) {
+    if (Used) return;
+    Used = true;
+    if (auto* manager = GameHintManager::Instance()) manager->SetHint(id);
+}
+
+}  // namespace Dusklore
