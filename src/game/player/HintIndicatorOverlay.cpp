@@ -1,0 +1,61 @@
+#include "game/player/HintIndicatorOverlay.h"
+
+#include <cmath>
+
+#include "platform/core/AppServices.h"
+#include "platform/nav/NavigationKit.h"
+
+namespace Dusklore {
+
+HintIndicatorOverlay::Marker& HintIndicatorOverlay::MarkerAt(size_t index) {
+    while (markers_.size() <= index) {
+        Engine::Runtime& rt = Engine::Runtime::Current();
+        Engine::SceneObject& o = rt.CreateObject("IndicatorMarker", &layer->GetTransform());
+        auto& rect = o.AddComponent<Engine::RectTransform>();
+        rect.SetAnchor({0, 0});
+        rect.sizeDelta = {56, 56};
+        auto& image = o.AddComponent<Engine::Image>();
+        image.color = color;
+        image.raycastTarget = false;
+        Engine::SceneObject& label = rt.CreateObject("Distance", &o.GetTransform());
+        auto& labelRect = label.AddComponent<Engine::RectTransform>();
+        labelRect.SetAnchor({0.5f, 0});
+        labelRect.anchoredPosition = {0, -26};
+        labelRect.sizeDelta = {160, 40};
+        auto& text = label.AddComponent<Engine::TextLabel>();
+        text.SetFontSize(26);
+        text.SetAlignment(Engine::HorizontalAlign::Center, Engine::VerticalAlign::Middle);
+        text.color = color;
+        text.raycastTarget = false;
+        markers_.push_back({&o, &rect, &text});
+    }
+    return markers_[index];
+}
+
+void HintIndicatorOverlay::LateUpdate() {
+    if (!canvas || !layer) return;
+    Engine::AppServices& screen = Engine::Application::Services();
+    Engine::NavView view;
+    view.fieldOfView = fieldOfView;
+    view.screenWidth = static_cast<float>(screen.ScreenWidth());
+    view.screenHeight = static_cast<float>(screen.ScreenHeight());
+    view.aspect = view.screenWidth / std::max(1.0f, view.screenHeight);
+    view.edgeMargin = 48 * canvas->ScaleFactor();
+    std::vector<Engine::NavPlacement> placements = Engine::NavigationKit::Place(view);
+    const float scale = std::max(1e-3f, canvas->ScaleFactor());
+    shown_ = static_cast<int>(placements.size());
+    for (size_t i = 0; i < placements.size(); ++i) {
+        Marker& m = MarkerAt(i);
+        const Engine::NavPlacement& p = placements[i];
+        m.object->SetActive(true);
+        m.rect->anchoredPosition = p.screenPosition / scale;
+        // In view: a round marker; off screen: a narrow arrow turned toward the target.
+        m.rect->sizeDelta = p.onScreen ? Engine::Vec2{44, 44} : Engine::Vec2{64, 28};
+        m.distance->SetText(std::to_string(static_cast<int>(std::lround(p.distance))) + " m");
+    }
+    for (size_t i = placements.size(); i < markers_.size(); ++i) {
+        if (markers_[i].object) markers_[i].object->SetActive(false);
+    }
+}
+
+}  // namespace Dusklore
