@@ -36,7 +36,9 @@ protected:
         std::ofstream(root / "assets" / "scenes" / (name + ".json")) << json;
     }
     Manager& Make(int id, bool active = true) {
-        SceneObject& o = runtime->CreateObject("m" + std::to_string(id));
+        std::string name = "manager";
+        name += std::to_string(id);
+        SceneObject& o = runtime->CreateObject(name);
         o.SetActive(active);
         Manager& m = o.AddComponent<Manager>();
         m.id = id;
