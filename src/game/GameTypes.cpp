@@ -2,10 +2,23 @@
 
 #include "game/dialogue/DialogueSystem.h"
 #include "game/framework/FrameworkTypes.h"
+#include "game/player/CameraManager.h"
 #include "game/player/GameControlManager.h"
+#include "game/player/GameControllerModeManager.h"
 #include "game/player/GameHints.h"
 #include "game/player/HintIndicatorOverlay.h"
+#include "game/player/PlayerInteract.h"
+#include "game/player/PlayerManager.h"
+#include "game/player/PlayerMovement.h"
 #include "game/player/WatchAdController.h"
+#include "game/world/Door.h"
+#include "game/world/InteractObject.h"
+#include "game/world/Item.h"
+#include "game/world/Note.h"
+#include "game/world/Spell.h"
+#include "game/world/TriggerCol.h"
+#include "game/world/TriggerColLook.h"
+#include "game/world/TriggerOnLook.h"
 
 namespace Dusklore {
 namespace {
@@ -82,6 +95,127 @@ void RegisterPlayer(Engine::Registry& r) {
     Engine::Runtime::AddStartHook("GameControlsSpawner", &GameControlsSpawner::OnRuntimeInitialized);
 }
 
+// The player's body, facade and interaction, and the camera and controller mode.
+void RegisterPlayerMovementTypes(Engine::Registry& r) {
+    r.Component<PlayerMovement>("PlayerMovement")
+        .Field("cam", &PlayerMovement::cam)
+        .Field("rb", &PlayerMovement::rb)
+        .Field("source", &PlayerMovement::source)
+        .Field("camOffset", &PlayerMovement::camOffset)
+        .Field("footstep", &PlayerMovement::footstep)
+        .Field("mouseSpeed", &PlayerMovement::mouseSpeed)
+        .Field("walkSpeed", &PlayerMovement::walkSpeed)
+        .Method("LockCam", &PlayerMovement::LockCam)
+        .Method("LockMovement", &PlayerMovement::LockMovement)
+        .Method("Sprint", &PlayerMovement::Sprint)
+        .Method("SetMouseSen", &PlayerMovement::SetMouseSen);
+
+    r.Component<PlayerInteract>("PlayerInteract")
+        .Field("cam", &PlayerInteract::cam)
+        .Field("cursorIcon", &PlayerInteract::cursorIcon)
+        .Field("distance", &PlayerInteract::distance)
+        .Method("Interactable", &PlayerInteract::Interactable);
+
+    r.Component<PlayerManager>("PlayerManager")
+        .Field("movement", &PlayerManager::movement)
+        .Field("interact", &PlayerManager::interact)
+        .Field("cam", &PlayerManager::cam)
+        .Field("arrPos", &PlayerManager::arrPos)
+        .Field("arrEye", &PlayerManager::arrEye)
+        .Field("arrLookDir", &PlayerManager::arrLookDir)
+        .Method("LockAll", &PlayerManager::LockAll)
+        .Method("LockMovement", &PlayerManager::LockMovement)
+        .Method("LockInteract", &PlayerManager::LockInteract)
+        .Method("UnlockAll", &PlayerManager::UnlockAll)
+        .Method("AddItem", &PlayerManager::AddItem)
+        .Method("RemoveItem", &PlayerManager::RemoveItem)
+        .Method("InteractDistance", &PlayerManager::InteractDistance)
+        .Method("SetMouseSen", &PlayerManager::SetMouseSen)
+        .Method("ArrangePlayer", &PlayerManager::ArrangePlayer);
+
+    r.Component<GameControllerModeManager>("GameControllerModeManager")
+        .Field("ronPrefab", &GameControllerModeManager::ronPrefab)
+        .Method("GameControllerMode", &GameControllerModeManager::SetGameControllerModeIndex)
+        .Method("ToggleGameControllerMode", &GameControllerModeManager::ToggleGameControllerMode)
+        .Method("ControllerModeChanged", &GameControllerModeManager::ControllerModeChanged);
+
+    r.Component<CameraManager>("CameraManager")
+        .Field("thirdPersonCameraPrefab", &CameraManager::thirdPersonCameraPrefab)
+        .Field("followTargetOffset", &CameraManager::followTargetOffset)
+        .Field("turnSpeed", &CameraManager::turnSpeed)
+        .Field("turnSmoothing", &CameraManager::turnSmoothing)
+        .Field("clampNormalMin", &CameraManager::clampNormalMin)
+        .Field("clampNormalMax", &CameraManager::clampNormalMax)
+        .Method("CameraResetBack", &CameraManager::CameraResetBack);
+}
+
+template <class T>
+Engine::Registry::TypeBuilder<T>& ReaderFontFields(Engine::Registry::TypeBuilder<T>& builder) {
+    return builder.Field("latin", &ReaderFonts::latin)
+        .Field("arabic", &ReaderFonts::arabic)
+        .Field("korean", &ReaderFonts::korean)
+        .Field("japanese", &ReaderFonts::japanese)
+        .Field("chinese", &ReaderFonts::chinese)
+        .Field("russian", &ReaderFonts::russian)
+        .Field("thai", &ReaderFonts::thai)
+        .Field("persian", &ReaderFonts::persian)
+        .Field("greek", &ReaderFonts::greek)
+        .Field("hindi", &ReaderFonts::hindi)
+        .Field("mongol", &ReaderFonts::mongol)
+        .Field("bulgarian", &ReaderFonts::bulgarian);
+}
+
+// Interactables and items, doors, notes and spells, trigger volumes.
+void RegisterWorldTypes(Engine::Registry& r) {
+    r.Component<InteractObject>("InteractObject")
+        .FieldFn("requiredItem",
+                 [](InteractObject& o, const Engine::Json& j, Engine::LoadContext& ctx) {
+                     std::string name;
+                     Engine::FieldCodec<std::string>::Read(name, j, ctx);
+                     o.ChangeRequiredItem(name);
+                 })
+        .Field("interactable", &InteractObject::interactable)
+        .Field("action", &InteractObject::action)
+        .Field("warning", &InteractObject::warning)
+        .Method("InvokeEvent", &InteractObject::InvokeEvent)
+        .Method("ChangeRequiredItem", &InteractObject::ChangeRequiredItem);
+
+    r.Component<Item>("Item")
+        .Field("itemName", &Item::itemName)
+        .Field("ronHand", &Item::ronHand)
+        .Field("positionOffset", &Item::positionOffset)
+        .Field("rotationOffset", &Item::rotationOffset)
+        .Method("Unparent", &Item::Unparent);
+
+    r.Component<Door>("Door")
+        .Field("interactObject", &Door::interactObject)
+        .Field("anim", &Door::anim)
+        .Method("Open", &Door::Open);
+
+    auto note = r.Component<Note>("Note");
+    note.Field("noteInter", &Note::noteInter)
+        .Field("note", &Note::note)
+        .Field("text", &Note::text)
+        .Field("fridge", &Note::fridge);
+    ReaderFontFields(note)
+        .Method("Read", &Note::Read)
+        .Method("UpdateTextFont", &Note::UpdateTextFont);
+
+    auto spell = r.Component<Spell>("Spell");
+    spell.Field("spell", &Spell::spell).Field("text", &Spell::text);
+    ReaderFontFields(spell)
+        .Method("Read", &Spell::Read)
+        .Method("UpdateTextFont", &Spell::UpdateTextFont);
+
+    r.Component<TriggerCol>("TriggerCol")
+        .Field("destroy", &TriggerCol::destroy)
+        .Field("action", &TriggerCol::action);
+    r.Component<TriggerColLook>("TriggerColLook")
+        .Field("destroy", &TriggerColLook::destroy)
+        .Field("action", &TriggerColLook::action);
+    r.Component<TriggerOnLook>("TriggerOnLook").Field("action", &TriggerOnLook::action);
+}
+
 }  // namespace
 
 void RegisterGameTypes(Engine::Registry& r) {
@@ -89,6 +223,8 @@ void RegisterGameTypes(Engine::Registry& r) {
     RegisterFrameworkTypes(r);
     RegisterDialogue(r);
     RegisterPlayer(r);
+    RegisterPlayerMovementTypes(r);
+    RegisterWorldTypes(r);
 }
 
 }  // namespace Dusklore
