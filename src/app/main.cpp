@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/WindowSession.h"
 #include "game/GameRuntime.h"
 #include "game/dialogue/ContentCheck.h"
 #include "platform/backend/headless/HeadlessBackend.h"
@@ -22,6 +23,8 @@ struct CommandLine {
     int frames = -1;
     std::string scene;
     bool checkContent = false;
+    bool noVsync = false;
+    std::string screenshot;
 };
 
 int RunHeadless(Engine::Runtime& runtime, const CommandLine& cl) {
@@ -37,13 +40,21 @@ int main(int argc, char** argv) {
     CLI::App app{"Dusklore: a short first-person horror adventure"};
     app.set_version_flag("--version", std::string("dusklore ") + DUSK_VERSION);
     CommandLine cl;
-    app.add_flag("--headless", cl.headless, "Run with no window and no sound device, at a fixed frame step");
+    app.add_flag("--headless", cl.headless,
+                 "Run with no window and no sound device, at a fixed frame step");
     app.add_option("--data-dir", cl.dataDir, "Keep settings, logs and state in this folder");
     app.add_option("--seed", cl.seed, "Seed of the random generator (runs repeat exactly)");
-    app.add_option("--frames", cl.frames, "Headless: stop after this many frames");
+    app.add_option(
+        "--frames", cl.frames,
+        "Stop after this many frames (with --screenshot: draw this many, 30 if not given)");
     app.add_option("--scene", cl.scene, "Start in this scene instead of the splash screen");
-    app.add_flag("--check-content", cl.checkContent,
-                 "Check the story text of every language: cells, speakers, glyphs, fit in the dialogue box");
+    app.add_flag("--no-vsync", cl.noVsync, "Do not wait for the display between frames");
+    app.add_option("--screenshot", cl.screenshot,
+                   "Draw --frames frames of the start scene (no display needed) and write the last "
+                   "to this PNG file");
+    app.add_flag(
+        "--check-content", cl.checkContent,
+        "Check the story text of every language: cells, speakers, glyphs, fit in the dialogue box");
     CLI11_PARSE(app, argc, argv);
 
     if (cl.checkContent) {
@@ -56,14 +67,34 @@ int main(int argc, char** argv) {
 
     Engine::RuntimeOptions options = Engine::DefaultRuntimeOptions(argv[0], cl.dataDir);
     if (options.assetsDir.empty()) {
-        std::fprintf(stderr, "dusklore: cannot find the game's assets folder next to the program\n");
+        std::fprintf(stderr,
+                     "dusklore: cannot find the game's assets folder next to the program\n");
         return 2;
     }
     options.seed = cl.seed;
-    options.headless = true;
+    const bool windowed = !cl.headless || !cl.screenshot.empty();
+    options.headless = !windowed;
+    Engine::HeadlessAppServices* services = nullptr;
+    if (windowed) {
+        auto desktop = std::make_unique<Engine::DesktopAppServices>();
+        services = desktop.get();
+        options.services = std::move(desktop);
+    }
     auto runtime = Dusklore::CreateGameRuntime(std::move(options));
     Engine::Log::OpenFile((runtime->Options().stateDir / "dusklore.log").string());
-    if (!cl.headless) Engine::Log::Info("the window is not built yet: running headless");
+
+    // Declared after the runtime, so the window closes first.
+    Dusklore::WindowSession window;
+    if (windowed) {
+        Dusklore::WindowSessionOptions w;
+        w.vsync = !cl.noVsync;
+        w.frames = cl.frames;
+        w.screenshot = cl.screenshot;
+        if (std::string error = window.Open(*runtime, *services, w); !error.empty()) {
+            std::fprintf(stderr, "dusklore: %s\n", error.c_str());
+            return 3;
+        }
+    }
     const std::string scene = cl.scene.empty() ? kStartScene : cl.scene;
     try {
         runtime->LoadSceneNow(scene);
@@ -71,5 +102,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dusklore: %s\n", e.what());
         return 1;
     }
-    return RunHeadless(*runtime, cl);
+    return windowed ? window.Run() : RunHeadless(*runtime, cl);
 }

@@ -12,6 +12,8 @@
 #include "platform/nav/NavTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderRegistration.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/rig/CameraRigSystem.h"
 #include "platform/rig/RigTypes.h"
 #include "platform/ui/FontLibrary.h"
@@ -29,6 +31,7 @@ void RegisterAllTypes() {
     Engine::RegisterRigTypes(r);
     Engine::RegisterNavTypes(r);
     Engine::RegisterUiTypes(r);
+    Engine::RegisterRenderTypes(r);
     RegisterGameTypes(r);
 }
 
@@ -40,6 +43,8 @@ void AddGameSubsystems(Engine::Runtime& runtime, bool headless) {
     Engine::AddAnimation(runtime);
     Engine::AddCameraRig(runtime);
     Engine::AddUi(runtime);
+    // Headless too: visibility triggers need it; the window program attaches its renderer.
+    Engine::AddRender(runtime, nullptr);
     if (headless) Engine::AddAudio(runtime, std::make_unique<Engine::SilentAudioBackend>());
     Engine::FontLibrary::Default().SetWarningSink([](const std::string& m) { Engine::Log::Warning(m); });
 }

@@ -56,7 +56,7 @@ struct Material {
     // Anything else is kept for game code and ignored here.
     std::map<std::string, float> floats;
 
-    float Opacity() const { return color.a * alpha; }
+    float Opacity() const { return color.w * alpha; }
     bool IsTransparent() const { return Opacity() < 0.999f; }
     float Float(const std::string& name, float fallback) const;
 };

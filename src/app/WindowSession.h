@@ -1,0 +1,58 @@
+#pragma once
+// The game in a window: the SDL window with its GL context, the renderer attached to the
+// runtime's render system, the sound device, and the frame loop that feeds the window's
+// events to the runtime. Also the screenshot run, which draws a fixed number of frames at a
+// fixed step (in a hidden window on SDL's offscreen driver when there is no display) and
+// writes the last one to a PNG.
+//
+// What stays true: the application's screen size follows the window's drawable size before
+// every frame, so canvases lay out for the window; the cursor lock follows the input layer
+// after every frame; closing the window ends the loop and the runtime is shut down (settings
+// saved); GL resources are given back before the context goes.
+
+#include <memory>
+#include <string>
+
+#include "platform/backend/sdl/SdlWindow.h"
+#include "platform/core/AppServices.h"
+#include "platform/core/Runtime.h"
+#include "platform/render/GlRenderer.h"
+
+namespace Dusklore {
+
+struct WindowSessionOptions {
+    bool vsync = true;
+    int frames = -1;         // stop after this many frames; -1 plays until the window closes
+    std::string screenshot;  // write the last frame here (a fixed-step run of `frames`)
+};
+
+class WindowSession {
+public:
+    static constexpr int kScreenshotFrames = 30;  // when --frames is not given
+
+    WindowSession() = default;
+    ~WindowSession();
+    WindowSession(const WindowSession&) = delete;
+    WindowSession& operator=(const WindowSession&) = delete;
+
+    // Opens the window, the renderer and the sound for `runtime`, whose services are
+    // `services`. Empty on success, else the sentence for the player (it suggests --headless).
+    std::string Open(Engine::Runtime& runtime, Engine::HeadlessAppServices& services,
+                     const WindowSessionOptions& options);
+    // Plays until the window closes, the game quits or the frames run out; shuts the runtime
+    // down. Returns the program's exit code.
+    int Run();
+
+private:
+    void FollowDrawableSize();
+    bool WriteScreenshot();
+
+    Engine::Runtime* runtime_ = nullptr;
+    Engine::HeadlessAppServices* services_ = nullptr;
+    WindowSessionOptions options_;
+    Engine::SdlWindow window_;
+    Engine::GlRenderer renderer_;
+    bool attached_ = false;
+};
+
+}  // namespace Dusklore
