@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "game/chapters/ChapterTypes.h"
 #include "game/dialogue/DialogueSystem.h"
 #include "game/framework/FrameworkTypes.h"
 #include "game/player/CameraManager.h"
@@ -225,6 +226,7 @@ void RegisterGameTypes(Engine::Registry& r) {
     RegisterPlayer(r);
     RegisterPlayerMovementTypes(r);
     RegisterWorldTypes(r);
+    RegisterChapterTypes(r);
 }
 
 }  // namespace Dusklore

@@ -1,0 +1,28 @@
+#include "game/chapters/GameManager10.h"
+
+#include "game/framework/SettingsKeys.h"
+#include "game/player/GameControlManager.h"
+#include "game/player/WatchAdController.h"
+#include "platform/input/Input.h"
+
+namespace Dusklore {
+
+void GameManager10::Start() {
+    Engine::Input::SetCursorLock(true);
+}
+
+void GameManager10::StopTimerAd() {
+    GameControlManager* hud = GameControlManager::Instance();
+    if (!hud) return;
+    WatchAdController& pacing = *hud->adController;
+    pacing.ResetTimer();
+    pacing.isActive = false;
+}
+
+void GameManager10::End() {
+    if (auto* hud = GameControlManager::Instance()) hud->RewardedAds();
+    Engine::Settings::DeleteKey(SettingsKeys::GameProgress);
+    Engine::SceneManager::LoadScene("MainMenu");
+}
+
+}  // namespace Dusklore
