@@ -3,6 +3,7 @@
 #include "game/chapters/ChapterTypes.h"
 #include "game/dialogue/DialogueSystem.h"
 #include "game/framework/FrameworkTypes.h"
+#include "game/menus/MenuTypes.h"
 #include "game/player/CameraManager.h"
 #include "game/player/GameControlManager.h"
 #include "game/player/GameControllerModeManager.h"
@@ -226,6 +227,7 @@ void RegisterGameTypes(Engine::Registry& r) {
     RegisterPlayer(r);
     RegisterPlayerMovementTypes(r);
     RegisterWorldTypes(r);
+    RegisterMenuTypes(r);
     RegisterChapterTypes(r);
 }
 

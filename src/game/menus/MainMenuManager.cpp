@@ -1,0 +1,81 @@
+#include "game/menus/MainMenuManager.h"
+
+#include "game/framework/SettingsKeys.h"
+#include "game/menus/GameLinks.h"
+#include "game/player/GameControlManager.h"
+#include "game/player/WatchAdController.h"
+#include "platform/input/Input.h"
+
+namespace Dusklore {
+
+void MainMenuManager::Start() {
+    RequireHud().GameControlsStatus(false);
+    RequireAdPacing().isActive = false;
+    // Home from a paused chapter arrives here at time scale 0.
+    Engine::Time::SetTimeScale(1);
+    Engine::Input::SetCursorLock(false);
+    continueButton->SetActive(Engine::Settings::HasKey(SettingsKeys::GameProgress));
+    Analytics("Main Menu");
+}
+
+void MainMenuManager::Update() {
+    if (PointerWentDown() && !_playing) sfxManager->PlaySound("Click");
+}
+
+void MainMenuManager::Continue() {
+    if (_playing) return;
+    _playing = true;
+    StartRoutine(BeginGameplay());
+}
+
+void MainMenuManager::Play() {
+    if (_playing) return;
+    // A new game: the mode selection then starts the first chapter, and nothing is saved
+    // again until a chapter starts.
+    Engine::Settings::DeleteKey(SettingsKeys::GameProgress);
+    _playing = true;
+    StartRoutine(BeginGameplay());
+}
+
+Engine::Routine MainMenuManager::BeginGameplay() {
+    sfxManager->PlaySound("Tape");
+    black->SetActive(true);
+    mainMenu->SetActive(false);
+    co_await Engine::WaitSeconds(TapeWait);
+    SceneLoad("ModeSelection", LoadWait);
+}
+
+void MainMenuManager::ShowCover() {
+    black->SetActive(true);
+}
+
+void MainMenuManager::Options() {
+    mainMenu->SetActive(false);
+    optionsMenu->SetActive(true);
+}
+
+void MainMenuManager::Back() {
+    mainMenu->SetActive(true);
+    optionsMenu->SetActive(false);
+    ShowAd();
+}
+
+void MainMenuManager::Gallery() {
+    // The load does not wait for the ad.
+    ShowRewardedAd();
+    SceneLoad("Gallery", LoadWait);
+}
+
+void MainMenuManager::Privacy() {
+    OpenConfiguredLink(&GameLinks::privacyPolicy, "privacy policy");
+}
+
+void MainMenuManager::DiscordOpen() {
+    OpenConfiguredLink(&GameLinks::community, "community");
+}
+
+void MainMenuManager::Exit() {
+    Engine::Application::Quit();
+}
+
+}  // namespace Dusklore

@@ -1,0 +1,223 @@
+#include "game/menus/Options.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "game/dialogue/Languages.h"
+#include "game/framework/SettingsKeys.h"
+#include "game/player/GameControlManager.h"
+#include "game/player/PlayerManager.h"
+#include "game/player/WatchAdController.h"
+#include "platform/input/Input.h"
+#include "platform/render/RenderSystem.h"
+
+namespace Dusklore {
+
+using Engine::Input;
+using Engine::KeyCode;
+using Engine::Settings;
+
+namespace {
+
+WatchAdController& HudAdPacing() {
+    Engine::Ref<WatchAdController>& pacing = RequireHud().adController;
+    return *pacing;
+}
+
+}  // namespace
+
+void Options::Start() {
+    if (langDrop) {
+        FillLanguageList();
+        // A change notifies the dropdown's listeners, HandleDropDown among them, as a choice
+        // in the list would.
+        langDrop->SetValue(Settings::GetInt(SettingsKeys::Language, SettingsKeys::LanguageDefault));
+    }
+    // The picture reads the brightness from the renderer's default material when the
+    // scene names none; ours is then that same shared asset.
+    if (!filter &&
+        Engine::Resources::Find(Engine::RenderSystem::DefaultBrightnessMaterial, {".json"}))
+        filter = Engine::Resources::Load<Engine::MaterialAsset>(
+            Engine::RenderSystem::DefaultBrightnessMaterial);
+    UpdateBrightness();
+    ShowValues();
+    if (!active) return;
+
+    Engine::SceneObject* uiCam = Engine::SceneObject::Find("UICam");
+    if (!uiCam) return;
+    canvas->AttachToCamera(uiCam);
+    UpdateTextFont();
+
+    Engine::SceneObject* pp = Engine::SceneObject::Find("PP");
+    if (!pp) return;
+    _vol = pp->GetComponent<Engine::PostProcessVolume>();
+    UpdateFilter();
+}
+
+void Options::FillLanguageList() {
+    // The list is the line table's rows, each in its own name and script, unless the scene
+    // authored its own.
+    if (!langDrop->options.empty()) return;
+    for (const LanguageInfo& language : Languages())
+        langDrop->options.push_back({std::string(language.nativeName), std::string(language.font)});
+    langDrop->RefreshShownValue();
+}
+
+void Options::Update() {
+    if (Input::GetKeyDown(KeyCode::Escape) && active) TogglePause();
+
+    if (Input::GetKeyDown(KeyCode::Alpha1) && active) {
+        SensitivityDown();
+    } else if (Input::GetKeyDown(KeyCode::Alpha2) && active) {
+        SensitivityUp();
+    } else if (Input::GetKeyDown(KeyCode::Alpha3)) {
+        BrightnessDown();
+    } else if (Input::GetKeyDown(KeyCode::Alpha4)) {
+        BrightnessUp();
+    } else if (Input::GetKeyDown(KeyCode::Alpha5) && active) {
+        NextFilter();
+    }
+}
+
+void Options::TogglePause() {
+    if (!active) return;
+    GameControlManager& hud = RequireHud();
+    if (optionsPanel->ActiveSelf()) {
+        optionsPanel->SetActive(false);
+        Engine::Time::SetTimeScale(1);
+        Input::SetCursorLock(true);
+        hud.ShowAds();
+        HudAdPacing().isActive = true;
+        // The filter volume stays hidden: only Resume shows it again.
+    } else {
+        Input::SetCursorLock(false);
+        optionsPanel->SetActive(true);
+        Engine::Time::SetTimeScale(0);
+        hud.ShowAds();
+        HudAdPacing().isActive = false;
+        FindPP(false);
+    }
+}
+
+void Options::StepSensitivity(float step) {
+    float v = Settings::GetFloat(SettingsKeys::Mouse, SettingsKeys::MouseDefaultOptions) + step;
+    v = v < 0 ? 0 : std::min(v, SensitivityMax);
+    Settings::SetFloat(SettingsKeys::Mouse, v);
+    if (PlayerManager* player = PlayerManager::Instance()) player->SetMouseSen(v);
+    ShowValues();
+}
+
+void Options::StepBrightness(float step) {
+    float b = Settings::GetFloat(SettingsKeys::Brightness, SettingsKeys::BrightnessDefault) + step;
+    b = b < 0 ? 0 : std::min(b, BrightnessMax);
+    Settings::SetFloat(SettingsKeys::Brightness, b);
+    UpdateBrightness();
+    ShowValues();
+}
+
+void Options::NextFilter() {
+    int next =
+        (Settings::GetInt(SettingsKeys::Filter, SettingsKeys::FilterDefault) + 1) % FilterCount;
+    Settings::SetInt(SettingsKeys::Filter, next);
+    UpdateFilter();
+    ShowValues();
+}
+
+void Options::UpdateBrightness() {
+    if (!filter) return;
+    filter->SetFloat(Engine::RenderSystem::BrightnessParameter,
+                     Settings::GetFloat(SettingsKeys::Brightness, SettingsKeys::BrightnessDefault));
+}
+
+void Options::UpdateFilter() {
+    Engine::PostProcessVolume* volume = _vol.Get();
+    if (!volume) return;
+    int index = Settings::GetInt(SettingsKeys::Filter, SettingsKeys::FilterDefault);
+    // A stored index this scene has no profile for leaves the look as it is.
+    if (index < 0 || index >= static_cast<int>(filters.size())) return;
+    volume->SetProfile(filters[index]);
+}
+
+void Options::FindPP(bool status) {
+    if (Engine::PostProcessVolume* volume = _vol.Get()) volume->Owner().SetActive(status);
+}
+
+const std::string& Options::DialogueFont(int row) const {
+    const std::string_view font = Language(row).font;
+    // The fields carry the names of the fonts the line table names.
+    if (font == "arabic") return arabic;
+    if (font == "korean") return korean;
+    if (font == "japanese") return japanese;
+    if (font == "chinese") return chinese;
+    if (font == "russian") return russian;
+    if (font == "thai") return thai;
+    if (font == "persian") return persian;
+    if (font == "greek") return greek;
+    if (font == "hindi") return hindi;
+    if (font == "mongol") return mongol;
+    if (font == "bulgarian") return bulgarian;
+    return latin;
+}
+
+void Options::UpdateTextFont() {
+    Engine::SceneObject* dialogue = Engine::SceneObject::Find("Dialogue");
+    if (!dialogue) return;
+    Engine::TextLabel* text = dialogue->GetComponentInChildren<Engine::TextLabel>(true);
+    if (!text) return;
+    // The dropdown's row, which may be ahead of the stored one while a choice is applied.
+    const int row = langDrop
+                        ? langDrop->Value()
+                        : Settings::GetInt(SettingsKeys::Language, SettingsKeys::LanguageDefault);
+    text->SetFont(DialogueFont(row));
+    text->SetFontSize(static_cast<float>(Language(row).dialogueFontSize));
+}
+
+void Options::HandleDropDown() {
+    Settings::SetInt(SettingsKeys::Language, langDrop->Value());
+    if (!active) return;
+    UpdateTextFont();
+    if (langChangedCallback.HasListeners()) langChangedCallback.Invoke();
+}
+
+void Options::Resume() {
+    optionsPanel->SetActive(false);
+    Input::SetCursorLock(true);
+    Engine::Time::SetTimeScale(1);
+    FindPP(true);
+    // A full interval before the next forced interstitial; no ad now.
+    WatchAdController& pacing = HudAdPacing();
+    pacing.AdTimer = pacing.ForceAdTime;
+}
+
+void Options::Home() {
+    SceneLoad("MainMenu", 0);
+    WatchAdController& pacing = HudAdPacing();
+    pacing.AdTimer = pacing.ForceAdTime;
+}
+
+void Options::Exit() {
+    Engine::Application::Quit();
+}
+
+void Options::ShowValues() {
+    char text[32];
+    if (sensitivityValue) {
+        std::snprintf(text, sizeof text, "%d",
+                      static_cast<int>(Settings::GetFloat(SettingsKeys::Mouse,
+                                                          SettingsKeys::MouseDefaultOptions)));
+        sensitivityValue->SetText(text);
+    }
+    if (brightnessValue) {
+        std::snprintf(
+            text, sizeof text, "%.2f",
+            Settings::GetFloat(SettingsKeys::Brightness, SettingsKeys::BrightnessDefault));
+        brightnessValue->SetText(text);
+    }
+    if (filterValue) {
+        std::snprintf(text, sizeof text, "%d",
+                      Settings::GetInt(SettingsKeys::Filter, SettingsKeys::FilterDefault) + 1);
+        filterValue->SetText(text);
+    }
+}
+
+}  // namespace Dusklore

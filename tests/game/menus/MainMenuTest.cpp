@@ -1,0 +1,319 @@
+// The splash and the main menu: the start of each screen, the tape wait before the mode
+// selection, clicks, the side panels, and the packaged links.
+
+#include "MenuFixture.h"
+#include "game/framework/SettingsKeys.h"
+#include "game/menus/MainMenuManager.h"
+#include "platform/core/Log.h"
+
+using namespace Engine;
+using namespace Dusklore;
+using GameTest::Json;
+
+namespace {
+
+class MainMenuTest : public GameTest::MenuFixture {
+protected:
+    // The menu as authored: Continue, Play, Options, Gallery, the links and Exit, a black
+    // cover and the options panel with its Back button. With `buttonsBesidePanel` the start
+    // buttons stay on screen after the panel hides, so that they can be pressed again
+    // during the tape wait.
+    void WriteMainMenu(bool buttonsBesidePanel = false) {
+        const char* M = "MainMenuManager";
+        Json buttons = Json::array({
+            ButtonObject("Continue", {0, 200}, Call("menu", M, "Continue"), "continue"),
+            ButtonObject("Play", {0, 100}, Call("menu", M, "Play")),
+            ButtonObject("OptionsButton", {0, 0}, Call("menu", M, "Options")),
+            ButtonObject("GalleryButton", {0, -100}, Call("menu", M, "Gallery")),
+            ButtonObject("Privacy", {-400, -250}, Call("menu", M, "Privacy")),
+            ButtonObject("Community", {0, -250}, Call("menu", M, "DiscordOpen")),
+            ButtonObject("Exit", {400, -250}, Call("menu", M, "Exit")),
+        });
+        Json panel = {{"id", "panel"},
+                      {"name", "Panel"},
+                      {"components", Json::array({Stretch()})},
+                      {"children", buttonsBesidePanel ? Json::array() : buttons}};
+        Json black = {
+            {"id", "black"},
+            {"name", "Black"},
+            {"active", false},
+            {"components",
+             Json::array({Stretch(), {{"type", "Image"}, {"fields", {{"color", "#000000FF"}}}}})}};
+        Json options = {
+            {"id", "options"},
+            {"name", "OptionsPanel"},
+            {"active", false},
+            {"components", Json::array({Stretch()})},
+            {"children", Json::array({ButtonObject("Back", {0, -300}, Call("menu", M, "Back"))})}};
+        Json canvasChildren = Json::array({black, panel, options});
+        if (buttonsBesidePanel)
+            for (auto& b : buttons) canvasChildren.push_back(b);
+        WriteScene("MainMenu", Json::array({SfxObject("menu", "Menu",
+                                                      {{"type", M},
+                                                       {"fields",
+                                                        {{"continueButton", Id("continue")},
+                                                         {"mainMenu", Id("panel")},
+                                                         {"optionsMenu", Id("options")},
+                                                         {"black", Id("black")},
+                                                         {"sfxManager", Id("menu")}}}}),
+                                            Canvas("Canvas", canvasChildren)}));
+        WriteScene("ModeSelection", {});
+        WriteScene("Gallery", {});
+    }
+    std::string ButtonPath(const char* name, bool besidePanel = false) {
+        return std::string("Canvas/") + (besidePanel ? "" : "Panel/") + name;
+    }
+    MainMenuManager* Menu() { return runtime->FindObjectOfType<MainMenuManager>(); }
+    bool Shown(const char* path) {
+        SceneObject* o = nullptr;
+        runtime->ForEachObject([&](SceneObject& candidate) {
+            if (!o && candidate.name == path) o = &candidate;
+        });
+        return o && o->ActiveInHierarchy();
+    }
+};
+
+struct StartCase {
+    const char* name;
+    bool savedProgress;
+};
+
+void PrintTo(const StartCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class MainMenuStartTest : public MainMenuTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(MainMenuStartTest, PutsTheHudAwayRunsTheGameAndShowsContinueOnlyWithProgress) {
+    UseServices();
+    if (GetParam().savedProgress) Settings::SetString(SettingsKeys::GameProgress, "GameScene3");
+    // Arriving from a paused chapter through Home.
+    Time::SetTimeScale(0);
+    Input::SetCursorLock(true);
+    pacing->isActive = true;
+    WriteMainMenu();
+    LoadScene("MainMenu");
+
+    EXPECT_FALSE(hud->container->ActiveSelf());
+    EXPECT_FALSE(pacing->isActive);
+    EXPECT_EQ(Time::TimeScale(), 1);
+    EXPECT_FALSE(Input::CursorLocked());
+    EXPECT_EQ(Shown("Continue"), GetParam().savedProgress);
+    EXPECT_EQ(analytics.events, std::vector<std::string>{"Main Menu"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Progress, MainMenuStartTest,
+                         ::testing::Values(StartCase{"FirstLaunch", false},
+                                           StartCase{"SavedChapter", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainMenuTest, PlayDeletesTheProgressThenLoadsModeSelectionAfterTheTapeAndOneSecond) {
+    Settings::SetString(SettingsKeys::GameProgress, "GameScene5");
+    WriteMainMenu();
+    LoadScene("MainMenu");
+    Click(ButtonPath("Play"));
+
+    EXPECT_FALSE(Settings::HasKey(SettingsKeys::GameProgress))
+        << "removed at once, before any load";
+    EXPECT_EQ(Plays("Tape"), 1);
+    EXPECT_TRUE(Shown("Black"));
+    EXPECT_FALSE(Shown("Panel"));
+    Seconds(3.4f);
+    EXPECT_TRUE(loads.empty()) << "2.5 s of tape and 1 s more before the load";
+    EXPECT_TRUE(Shown("Black"));
+    Seconds(0.2f);
+    EXPECT_EQ(loads, std::vector<std::string>{"ModeSelection"});
+}
+
+struct DoublePressCase {
+    const char* name;
+    std::vector<const char*> presses;  // Continue or Play, in order, each a frame apart
+    bool progressKept;
+};
+
+void PrintTo(const DoublePressCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class MainMenuDoublePressTest : public MainMenuTest,
+                                public ::testing::WithParamInterface<DoublePressCase> {};
+
+TEST_P(MainMenuDoublePressTest, PressesDuringTheTapeWaitDoNothing) {
+    Settings::SetString(SettingsKeys::GameProgress, "GameScene4");
+    WriteMainMenu(/*buttonsBesidePanel=*/true);
+    LoadScene("MainMenu");
+    for (const char* button : GetParam().presses) {
+        Click(ButtonPath(button, true));
+        Seconds(0.5f);
+    }
+    Seconds(4);
+
+    EXPECT_EQ(Plays("Tape"), 1);
+    EXPECT_EQ(loads, std::vector<std::string>{"ModeSelection"});
+    EXPECT_EQ(Settings::HasKey(SettingsKeys::GameProgress), GetParam().progressKept);
+    if (GetParam().progressKept) {
+        EXPECT_EQ(Settings::GetString(SettingsKeys::GameProgress), "GameScene4");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, MainMenuDoublePressTest,
+    ::testing::Values(DoublePressCase{"ContinueTwice", {"Continue", "Continue"}, true},
+                      DoublePressCase{"ContinueThenPlay", {"Continue", "Play", "Play"}, true},
+                      DoublePressCase{"PlayThenContinue", {"Play", "Continue", "Play"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainMenuTest, PointerPressesClickUntilAStartHasBegun) {
+    Settings::SetString(SettingsKeys::GameProgress, "GameScene2");
+    WriteMainMenu(true);
+    LoadScene("MainMenu");
+    Script().Now().Click({20, 20});
+    Frames(1);
+    EXPECT_EQ(Plays("Click"), 1);
+    Script().Now().TouchBegin(1, {30, 30});
+    Frames(1);
+    Script().Now().TouchEnd(1, {30, 30});
+    Frames(1);
+    EXPECT_EQ(Plays("Click"), 2) << "a finger touching down counts as the pointer";
+    Click(ButtonPath("Play", true));
+    EXPECT_EQ(Plays("Click"), 3) << "the press on Play itself still clicks";
+
+    Script().Now().Click({20, 20});
+    Frames(1);
+    Script().Now().TouchBegin(2, {40, 40});
+    Frames(1);
+    Click(ButtonPath("Continue", true));
+    Seconds(1);
+    EXPECT_EQ(Plays("Click"), 3);
+}
+
+TEST_F(MainMenuTest, OptionsSwapsThePanelsAndEveryBackAsksForAnInterstitial) {
+    UseServices();
+    WriteMainMenu();
+    LoadScene("MainMenu");
+    for (int round = 1; round <= 2; ++round) {
+        Click(ButtonPath("OptionsButton"));
+        EXPECT_FALSE(Shown("Panel"));
+        EXPECT_TRUE(Shown("OptionsPanel"));
+        EXPECT_EQ(ads.Count("inter"), round - 1) << "opening asks for nothing";
+        Click("Canvas/OptionsPanel/Back");
+        EXPECT_TRUE(Shown("Panel"));
+        EXPECT_FALSE(Shown("OptionsPanel"));
+        EXPECT_EQ(ads.Count("inter"), round);
+    }
+    EXPECT_TRUE(loads.empty());
+}
+
+struct GalleryCase {
+    const char* name;
+    bool services;
+};
+
+void PrintTo(const GalleryCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class MainMenuGalleryTest : public MainMenuTest,
+                            public ::testing::WithParamInterface<GalleryCase> {};
+
+TEST_P(MainMenuGalleryTest, GalleryCoversAtOnceAsksForARewardedAdAndLoadsAfterOneSecond) {
+    if (GetParam().services) UseServices();
+    LogCapture log;
+    WriteMainMenu();
+    LoadScene("MainMenu");
+    Click(ButtonPath("GalleryButton"));
+    EXPECT_TRUE(Shown("Black"));
+    EXPECT_EQ(ads.Count("rewarded"), GetParam().services ? 1 : 0);
+    EXPECT_EQ(log.CountContaining("No RwAd"), GetParam().services ? 0 : 1);
+    Seconds(0.9f);
+    EXPECT_TRUE(loads.empty());
+    Seconds(0.2f);
+    EXPECT_EQ(loads, std::vector<std::string>{"Gallery"}) << "the load never waits for the ad";
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, MainMenuGalleryTest,
+                         ::testing::Values(GalleryCase{"WithAds", true},
+                                           GalleryCase{"WithoutAds", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainMenuTest, TheLinksComeFromThePackagedConfiguration) {
+    WriteJson("assets/resources/Config/Links.json",
+              {{"asset", "GameLinks"},
+               {"fields",
+                {{"community", "https://chat.test/invite/abc"},
+                 {"store", "https://store.test/dusklore"},
+                 {"privacyPolicy", "https://site.test/privacy"}}}});
+    WriteMainMenu();
+    LoadScene("MainMenu");
+    Click(ButtonPath("Community"));
+    Click(ButtonPath("Privacy"));
+    EXPECT_EQ(App().openedUrls, (std::vector<std::string>{"https://chat.test/invite/abc",
+                                                          "https://site.test/privacy"}));
+    EXPECT_FALSE(App().quitRequested);
+    Click(ButtonPath("Exit"));
+    EXPECT_TRUE(App().quitRequested);
+}
+
+TEST_F(MainMenuTest, WithoutTheConfigurationALinkOpensNothingAndSaysWhy) {
+    LogCapture log;
+    WriteMainMenu();
+    LoadScene("MainMenu");
+    Click(ButtonPath("Community"));
+    EXPECT_TRUE(App().openedUrls.empty());
+    EXPECT_TRUE(log.Contains("no community address in Config/Links"));
+}
+
+TEST_F(MainMenuTest, AbsentAdsAndAnalyticsOnlyWriteTheirLines) {
+    LogCapture log;
+    WriteMainMenu();
+    LoadScene("MainMenu");
+    Click(ButtonPath("OptionsButton"));
+    Click("Canvas/OptionsPanel/Back");
+    EXPECT_EQ(log.CountContaining("No Analytic"), 1) << "the menu's start";
+    EXPECT_EQ(log.CountContaining("No Ad"), 1) << "Back";
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    Click(ButtonPath("Play"));
+    Seconds(4);
+    EXPECT_EQ(loads, std::vector<std::string>{"ModeSelection"});
+}
+
+// ---- the splash ----
+
+class SplashTest : public GameTest::MenuFixture {
+protected:
+    void WriteSplash() {
+        WriteScene(
+            "Splash",
+            Json::array({{{"name", "Splash"},
+                          {"components", Json::array({{{"type", "SplashScreenManager"}}})}}}));
+        WriteScene("MainMenu", {});
+    }
+};
+
+TEST_F(SplashTest, HidesTheHudAndLoadsTheMainMenuAfterElevenSecondsWhateverThePlayerDoes) {
+    pacing->isActive = true;
+    WriteSplash();
+    LoadScene("Splash");
+    EXPECT_FALSE(hud->container->ActiveSelf());
+    EXPECT_FALSE(pacing->isActive);
+    for (int i = 0; i < 10; ++i) {
+        Script().Now().Tap(KeyCode::Space).Tap(KeyCode::Escape).Click({640, 360});
+        Seconds(1);
+    }
+    EXPECT_TRUE(loads.empty());
+    Seconds(1.05f);
+    EXPECT_EQ(loads, std::vector<std::string>{"MainMenu"});
+}
+
+TEST_F(SplashTest, WithoutTheHudTheSplashStopsAndSaysSo) {
+    runtime->Destroy(&hud->Owner());
+    Frames(1);
+    LogCapture log;
+    WriteSplash();
+    LoadScene("Splash");
+    Seconds(12);
+    EXPECT_TRUE(loads.empty());
+    EXPECT_TRUE(log.Contains("GameControlManager"));
+}
+
+}  // namespace
