@@ -1,0 +1,170 @@
+// The front-end scenes and the ending, loaded headless over the shipped assets: each loads
+// cleanly, the objects its screen script drives are there and wired, and the timed hand-overs
+// (splash to menu, ending to menu) happen when they should.
+
+#include <stdexcept>
+#include <string>
+
+#include "game/chapters/GameManager10.h"
+#include "game/framework/SettingsKeys.h"
+#include "game/menus/GameModeSelection.h"
+#include "game/menus/MainMenuManager.h"
+#include "game/menus/Options.h"
+#include "game/player/PlayerManager.h"
+#include "game/player/ShippedAssetsFixture.h"
+#include "platform/core/Log.h"
+
+namespace {
+
+using Dusklore::SettingsKeys::GameProgress;
+
+class FrontScenesTest : public GameTest::ShippedAssetsFixture {
+protected:
+    std::string Active() { return runtime->ActiveScene().Name(); }
+    Engine::SceneObject& Object(const char* path) {
+        Engine::SceneObject* found = Engine::SceneObject::Find(path);
+        EXPECT_NE(found, nullptr) << path;
+        if (!found) throw std::runtime_error(std::string("missing object ") + path);
+        return *found;
+    }
+};
+
+class SceneLoadsCleanly : public FrontScenesTest,
+                          public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SceneLoadsCleanly, WithoutWarningsOrErrorsOverItsFirstSecond) {
+    Engine::LogCapture log;
+    runtime->LoadSceneNow(GetParam());
+    Frames(60);
+    EXPECT_EQ(Active(), GetParam());
+    for (const auto& [level, line] : log.Lines()) EXPECT_EQ(level, Engine::LogLevel::Info) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(FrontEnd, SceneLoadsCleanly,
+                         ::testing::Values("Splash", "MainMenu", "ModeSelection", "Gallery",
+                                           "GameScene10"));
+
+TEST_F(FrontScenesTest, SplashHandsOverToTheMenuAfterElevenSeconds) {
+    runtime->LoadSceneNow("Splash");
+    runtime->Simulate(10.5f);
+    EXPECT_EQ(Active(), "Splash");
+    EXPECT_TRUE(Object("TitleCard/Tagline").ActiveInHierarchy());
+    runtime->Simulate(1.0f);
+    EXPECT_EQ(Active(), "MainMenu");
+}
+
+TEST_F(FrontScenesTest, SplashCoverOpensOverTheFirstSeconds) {
+    runtime->LoadSceneNow("Splash");
+    // The cover's overlays, hidden one by one as the card fades in.
+    Engine::Transform& cover = Object("FadeCover").GetTransform();
+    ASSERT_EQ(cover.ChildCount(), 24);
+    auto covered = [&] {
+        int n = 0;
+        for (int i = 0; i < cover.ChildCount(); ++i)
+            if (cover.GetChild(i)->Owner().ActiveInHierarchy()) ++n;
+        return n;
+    };
+    Frames(2);
+    EXPECT_EQ(covered(), 24);
+    runtime->Simulate(3.0f);
+    const int halfway = covered();
+    EXPECT_GT(halfway, 0);
+    EXPECT_LT(halfway, 24);
+    runtime->Simulate(5.0f);
+    EXPECT_EQ(covered(), 0);
+}
+
+TEST_F(FrontScenesTest, MainMenuIsWiredAndOffersContinueOnlyWithProgress) {
+    struct Case {
+        bool progress;
+        bool continueShown;
+    } cases[] = {{false, false}, {true, true}};
+    for (const Case& c : cases) {
+        if (c.progress)
+            Engine::Settings::SetString(GameProgress, "GameScene3");
+        else
+            Engine::Settings::DeleteKey(GameProgress);
+        runtime->LoadSceneNow("MainMenu");
+        Frames(3);
+        auto* menu = runtime->FindObjectOfType<Dusklore::MainMenuManager>();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(menu->continueButton && menu->mainMenu && menu->optionsMenu && menu->black &&
+                    menu->sfxManager);
+        EXPECT_EQ(menu->continueButton->ActiveInHierarchy(), c.continueShown);
+        EXPECT_TRUE(menu->mainMenu->ActiveInHierarchy());
+        EXPECT_FALSE(menu->optionsMenu->ActiveInHierarchy());
+        EXPECT_FALSE(menu->black->ActiveInHierarchy());
+    }
+}
+
+TEST_F(FrontScenesTest, MainMenuOptionsPanelOpensWithItsValuesAndCloses) {
+    runtime->LoadSceneNow("MainMenu");
+    Frames(3);
+    auto* menu = runtime->FindObjectOfType<Dusklore::MainMenuManager>();
+    auto* options = runtime->FindObjectOfType<Dusklore::Options>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(options, nullptr);
+    EXPECT_FALSE(options->active);
+    ASSERT_TRUE(options->langDrop && options->brightnessValue && options->sensitivityValue);
+    menu->Options();
+    Frames(1);
+    EXPECT_TRUE(menu->optionsMenu->ActiveInHierarchy());
+    EXPECT_FALSE(menu->mainMenu->ActiveInHierarchy());
+    EXPECT_FALSE(options->brightnessValue->Text().empty());
+    menu->Back();
+    Frames(1);
+    EXPECT_FALSE(menu->optionsMenu->ActiveInHierarchy());
+    EXPECT_TRUE(menu->mainMenu->ActiveInHierarchy());
+}
+
+TEST_F(FrontScenesTest, PlayFromTheMenuReachesModeSelectionBehindTheBlackCover) {
+    runtime->LoadSceneNow("MainMenu");
+    Frames(3);
+    auto* menu = runtime->FindObjectOfType<Dusklore::MainMenuManager>();
+    ASSERT_NE(menu, nullptr);
+    menu->Play();
+    Frames(2);
+    EXPECT_TRUE(menu->black->ActiveInHierarchy());
+    runtime->Simulate(4.0f);
+    EXPECT_EQ(Active(), "ModeSelection");
+}
+
+TEST_F(FrontScenesTest, ModeSelectionShowsLoadingAndStartsTheSavedChapter) {
+    Engine::Settings::SetString(GameProgress, "Gallery");  // any loadable scene stands in
+    runtime->LoadSceneNow("ModeSelection");
+    Frames(3);
+    auto* modes = runtime->FindObjectOfType<Dusklore::GameModeSelection>();
+    ASSERT_NE(modes, nullptr);
+    ASSERT_TRUE(modes->loading && modes->sfxManager);
+    EXPECT_FALSE(modes->loading->ActiveInHierarchy());
+    modes->SelectMode(1);
+    Frames(2);
+    EXPECT_TRUE(modes->loading->ActiveInHierarchy());
+    runtime->Simulate(2.0f);
+    EXPECT_EQ(Active(), "Gallery");
+}
+
+TEST_F(FrontScenesTest, GalleryPutsThePlayerAtItsStart) {
+    runtime->LoadSceneNow("Gallery");
+    Frames(5);
+    auto* player = runtime->FindObjectOfType<Dusklore::PlayerManager>();
+    ASSERT_NE(player, nullptr);
+    const Engine::Vec3 start = Object("ArrangePoint").GetTransform().Position();
+    const Engine::Vec3 at = player->Owner().GetTransform().Position();
+    EXPECT_NEAR(at.x, start.x, 0.05f);
+    EXPECT_NEAR(at.z, start.z, 0.05f);
+}
+
+TEST_F(FrontScenesTest, EndingKeepsProgressUntilItsLastMomentThenReturnsToTheMenu) {
+    Engine::Settings::SetString(GameProgress, "GameScene9");
+    runtime->LoadSceneNow("GameScene10");
+    runtime->Simulate(15.0f);
+    EXPECT_EQ(Active(), "GameScene10");
+    EXPECT_TRUE(Engine::Settings::HasKey(GameProgress));
+    EXPECT_TRUE(Object("EndCanvas/Caption").ActiveInHierarchy());
+    runtime->Simulate(8.0f);
+    EXPECT_EQ(Active(), "MainMenu");
+    EXPECT_FALSE(Engine::Settings::HasKey(GameProgress));
+}
+
+}  // namespace
