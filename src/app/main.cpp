@@ -8,7 +8,9 @@
 
 #include "app/WindowSession.h"
 #include "game/GameRuntime.h"
+#include "game/autoplay/Autoplay.h"
 #include "game/dialogue/ContentCheck.h"
+#include "game/framework/SettingsKeys.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Log.h"
 
@@ -25,13 +27,24 @@ struct CommandLine {
     bool checkContent = false;
     bool noVsync = false;
     std::string screenshot;
+    bool autoplay = false;
+    std::string until;
+    int language = -1;
+    std::string mode = "first";
+    bool trace = false;
 };
 
-int RunHeadless(Engine::Runtime& runtime, const CommandLine& cl) {
+int RunHeadless(Engine::Runtime& runtime, const CommandLine& cl, Dusklore::Autoplay* bot) {
     Engine::HeadlessBackend backend;
-    backend.Run(runtime, cl.frames);
+    int status = 0;
+    if (bot) {
+        status = bot->Run(backend, cl.frames);
+        if (status != 0) std::fprintf(stderr, "dusklore: autoplay: %s\n", bot->Failure().c_str());
+    } else {
+        backend.Run(runtime, cl.frames);
+    }
     runtime.Shutdown();
-    return 0;
+    return status;
 }
 
 }  // namespace
@@ -55,6 +68,15 @@ int main(int argc, char** argv) {
     app.add_flag(
         "--check-content", cl.checkContent,
         "Check the story text of every language: cells, speakers, glyphs, fit in the dialogue box");
+    app.add_flag("--autoplay", cl.autoplay,
+                 "Play the game through its input (headless only) and print what the story does");
+    app.add_option("--until", cl.until,
+                   "With --autoplay: end successfully when this scene starts loading");
+    app.add_option("--lang", cl.language, "Play in this language (its row, 0 to 32)")
+        ->check(CLI::Range(0, 32));
+    app.add_option("--mode", cl.mode, "With --autoplay: the control mode to choose")
+        ->check(CLI::IsMember({"first", "third"}));
+    app.add_flag("--trace", cl.trace, "With --autoplay: write the bot's plan to standard error");
     CLI11_PARSE(app, argc, argv);
 
     if (cl.checkContent) {
@@ -95,6 +117,17 @@ int main(int argc, char** argv) {
             return 3;
         }
     }
+    if (cl.language >= 0) Engine::Settings::SetInt(Dusklore::SettingsKeys::Language, cl.language);
+    std::unique_ptr<Dusklore::Autoplay> bot;
+    if (cl.autoplay && !windowed) {
+        // Records are the only standard output of an autoplay run.
+        Engine::Log::SetEchoInfo(false);
+        bot = std::make_unique<Dusklore::Autoplay>(
+            *runtime,
+            Dusklore::AutoplayOptions{cl.until, cl.mode, cl.seed, 120,
+                                      cl.trace ? &std::cerr : nullptr},
+            &std::cout);
+    }
     const std::string scene = cl.scene.empty() ? kStartScene : cl.scene;
     try {
         runtime->LoadSceneNow(scene);
@@ -102,5 +135,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dusklore: %s\n", e.what());
         return 1;
     }
-    return windowed ? window.Run() : RunHeadless(*runtime, cl);
+    return windowed ? window.Run() : RunHeadless(*runtime, cl, bot.get());
 }

@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "game/autoplay/AutoplayRoute.h"
 #include "game/chapters/ChapterTypes.h"
 #include "game/dialogue/DialogueSystem.h"
 #include "game/framework/FrameworkTypes.h"
@@ -229,6 +230,7 @@ void RegisterGameTypes(Engine::Registry& r) {
     RegisterWorldTypes(r);
     RegisterMenuTypes(r);
     RegisterChapterTypes(r);
+    RegisterAutoplayTypes(r);
 }
 
 }  // namespace Dusklore

@@ -1,5 +1,5 @@
-#include "platform/audio/AudioClip.h"
 #include "game/dialogue/DialogueSystem.h"
+#include "platform/audio/AudioClip.h"
 
 #include <string_view>
 #include <vector>
@@ -17,7 +17,8 @@ std::vector<std::string> Split(const std::string& cell, char separator) {
     size_t start = 0;
     while (true) {
         size_t at = cell.find(separator, start);
-        pieces.push_back(cell.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        pieces.push_back(
+            cell.substr(start, at == std::string::npos ? std::string::npos : at - start));
         if (at == std::string::npos) break;
         start = at + 1;
     }
@@ -32,7 +33,8 @@ size_t CharLength(const std::string& s, size_t at) {
 }
 
 bool IsExcluded(std::string_view ch) {
-    return ch.size() == 1 && std::string_view(DialogueSystem::ExcludedChars).find(ch[0]) != std::string_view::npos;
+    return ch.size() == 1 &&
+           std::string_view(DialogueSystem::ExcludedChars).find(ch[0]) != std::string_view::npos;
 }
 
 }  // namespace
@@ -43,7 +45,8 @@ void DialogueSystem::Awake() {
 
 void DialogueSystem::Update() {
     bool pressed = Engine::Input::GetKeyDown(Engine::KeyCode::Space) ||
-                   Engine::Input::GetKeyDown(Engine::KeyCode::Return) || Engine::Input::GetMouseButtonDown(0);
+                   Engine::Input::GetKeyDown(Engine::KeyCode::Return) ||
+                   Engine::Input::GetMouseButtonDown(0);
     if (pressed && Engine::Time::TimeScale() > 0) _state = 0;
 }
 
@@ -92,7 +95,9 @@ void DialogueSystem::SetNextButton(bool shown) {
     if (hud && hud->NextBtn) hud->NextbtnStatus(shown);
 }
 
-void DialogueSystem::SetText(const std::string& text) { _text->SetText(text); }
+void DialogueSystem::SetText(const std::string& text) {
+    _text->SetText(text);
+}
 
 Engine::Routine DialogueSystem::Typing(int from, int to, std::function<void()> callback) {
     background->SetEnabled(true);
@@ -114,15 +119,20 @@ Engine::Routine DialogueSystem::Typing(int from, int to, std::function<void()> c
         const std::string spoken = pieces.back();
         const std::string role = pieces.size() == 1 ? "SON" : GetRole(pieces.front());
         _state = 1;
-        int language = Engine::Settings::GetInt(SettingsKeys::Language, SettingsKeys::LanguageDefault);
-        const std::string shown = language == 5 ? GetRoleArabic(role) : language == 21 ? GetRolePersian(role) : role;
+        int language =
+            Engine::Settings::GetInt(SettingsKeys::Language, SettingsKeys::LanguageDefault);
+        const std::string shown = language == 5    ? GetRoleArabic(role)
+                                  : language == 21 ? GetRolePersian(role)
+                                                   : role;
 
         for (size_t at = 0; at < spoken.size();) {
             size_t next = at + CharLength(spoken, at);
-            SetText(shown + "\n" + spoken.substr(0, next) + "<color=#00000000>" + spoken.substr(next));
+            SetText(shown + "\n" + spoken.substr(0, next) + "<color=#00000000>" +
+                    spoken.substr(next));
             if (!IsExcluded(std::string_view(spoken).substr(at, next - at))) {
                 int k = Engine::Random::Range(1, 4);
-                source->SetClip(Engine::Resources::Load<Engine::AudioClip>("Sounds/Voice/" + role + std::to_string(k)));
+                source->SetClip(Engine::Resources::Load<Engine::AudioClip>("Sounds/Voice/" + role +
+                                                                           std::to_string(k)));
                 source->Play();
             }
             co_await Engine::WaitSeconds(loadSpeed);
@@ -133,6 +143,7 @@ Engine::Routine DialogueSystem::Typing(int from, int to, std::function<void()> c
             at = next;
         }
         _state = 2;
+        lineShown.Invoke(current, shown, spoken);
         ++current;
         co_await Engine::WaitUntil([this] { return _state == 0; });
     }

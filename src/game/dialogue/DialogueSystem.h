@@ -23,6 +23,8 @@ public:
     Engine::Ref<Engine::AudioSource> source;
     float loadSpeed = 0.03f;
     static constexpr const char* ExcludedChars = ",.?!-/ $%";
+    // Told when a line stands whole in the box (completed or typed out): id, label, text.
+    static inline Engine::Event<int, const std::string&, const std::string&> lineShown;
     Engine::Ref<Engine::TextLabel> _text;
 
     void Awake() override;

@@ -36,6 +36,7 @@ Engine::Routine MenuScreen::LoadingScene(std::string scene, float delay) {
 }
 
 void MenuScreen::RequestInterstitial() {
+    GameControlManager::adRequested.Invoke("inter");
     Guarded("No Ad", [] {
         auto* ads = TrevikAds::AdsManager::Instance();
         if (!ads) throw std::runtime_error("no ads orchestrator");
@@ -44,6 +45,7 @@ void MenuScreen::RequestInterstitial() {
 }
 
 void MenuScreen::RequestRewarded() {
+    GameControlManager::adRequested.Invoke("rewarded");
     Guarded("No RwAd", [] {
         auto* ads = TrevikAds::AdsManager::Instance();
         if (!ads) throw std::runtime_error("no ads orchestrator");
@@ -53,6 +55,7 @@ void MenuScreen::RequestRewarded() {
 }
 
 void MenuScreen::SendAnalytics(const std::string& text) {
+    GameControlManager::analyticsRequested.Invoke(text);
     Guarded("No Analytic", [&] {
         auto* analytics = TrevikAds::TrevikAnalytics::Instance();
         if (!analytics) throw std::runtime_error("no analytics");

@@ -30,7 +30,9 @@ void GameControlManager::Awake() {
     Engine::Runtime::Current().KeepAcrossLoads(Owner());
 }
 
-void GameControlManager::GameControlsStatus(bool value) { container->SetActive(value); }
+void GameControlManager::GameControlsStatus(bool value) {
+    container->SetActive(value);
+}
 
 void GameControlManager::SetGroups(bool shown, bool controlsUsable) {
     Controls->alpha = shown ? 1.0f : 0.0f;
@@ -58,6 +60,7 @@ void GameControlManager::CheckOptionsPanelStatus(bool status) {
 }
 
 void GameControlManager::Analytics(const std::string& str) {
+    analyticsRequested.Invoke(str);
     std::string line = "No Analytics " + str;
     Guarded(line.c_str(), [&] {
         auto* analytics = TrevikAds::TrevikAnalytics::Instance();
@@ -67,14 +70,17 @@ void GameControlManager::Analytics(const std::string& str) {
 }
 
 void GameControlManager::ShowAds() {
+    adRequested.Invoke("inter");
     Guarded("No Ads", [] { Ads().ShowAds(); });
 }
 
 void GameControlManager::RewardedAds() {
+    adRequested.Invoke("rewarded");
     Guarded("No Rewarded Ad", [] { Ads().ShowRewardedAds(nullptr); });
 }
 
 void GameControlManager::BannerRefresh() {
+    adRequested.Invoke("banner");
     Guarded("BannerRefresh", [] {
         Ads().ShowBanner();
         Engine::Log::Info("BannerRefreshed");
@@ -86,7 +92,8 @@ void GameControlsSpawner::OnRuntimeInitialized(Engine::Runtime& runtime) {
     if (tmpl) {
         runtime.Instantiate(*tmpl);
     } else {
-        Engine::Log::Error("the template \"GameControlsManager\" is missing from the packaged resources");
+        Engine::Log::Error(
+            "the template \"GameControlsManager\" is missing from the packaged resources");
     }
     Engine::Log::Info("GameControlsManager is Loaded");
 }

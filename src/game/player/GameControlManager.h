@@ -39,6 +39,11 @@ public:
     void NextbtnStatus(bool status);
     void CheckOptionsPanelStatus(bool status);
 
+    // Told of every request through the gateways, whether or not a service answers it:
+    // the ad kind ("inter", "rewarded", "banner") and the analytics event name.
+    static inline Engine::Event<const std::string&> adRequested;
+    static inline Engine::Event<const std::string&> analyticsRequested;
+
     void Analytics(const std::string& str);
     void ShowAds();
     void RewardedAds();

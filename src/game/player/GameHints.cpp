@@ -23,6 +23,9 @@ void GameHintManager::ResetHint() {
 void GameHintManager::SetHint(int id) {
     ResetHint();
     _currentHintID = id;
+    hintSet.Invoke(id, id >= 0 && id < static_cast<int>(m_CurrentHintList->size())
+                           ? (*m_CurrentHintList)[id].hint
+                           : "");
     m_HintButton->Owner().SetActive(true);
     // Ids come from the chapter tables and stay within the scene's list; one outside it only
     // skips the analytics event.

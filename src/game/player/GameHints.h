@@ -43,6 +43,9 @@ public:
 
     void Awake() override;
 
+    // Told when a hint is set: its id and its text (empty for an id outside the list).
+    static inline Engine::Event<int, const std::string&> hintSet;
+
     void SetHint(int id);
     void ResetHint();
     void ShowHintRewarded();

@@ -21,6 +21,7 @@ bool ClosingInput() {
 void Note::Read() {
     noteInter->interactable = false;
     text->SetText(Lines::getLine(kLetterLine));
+    lineShown.Invoke(kLetterLine, text->Text());
     note->SetActive(true);
     if (PlayerManager* player = PlayerManager::Instance()) player->LockAll();
     StartRoutine(Opening());

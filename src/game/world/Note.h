@@ -13,6 +13,8 @@ class Note : public Engine::Component, public ReaderFonts {
 public:
     static constexpr int kLetterLine = 44;
     static constexpr float kGuardSeconds = 0.5f;
+    // Told when the letter opens: its line id and the text shown.
+    static inline Engine::Event<int, const std::string&> lineShown;
 
     Engine::Ref<InteractObject> noteInter;
     Engine::Ref<Engine::SceneObject> note;  // the full-screen panel

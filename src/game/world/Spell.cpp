@@ -12,6 +12,7 @@ void Spell::Read() {
     if (InteractObject* own = GetComponent<InteractObject>()) own->interactable = false;
     spell->SetActive(true);
     text->SetText(Lines::getLine(kHeadingLine));
+    lineShown.Invoke(kHeadingLine, text->Text());
     if (PlayerManager* player = PlayerManager::Instance()) player->LockAll();
     StartRoutine(Opening());
 }

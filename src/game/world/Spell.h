@@ -14,6 +14,8 @@ class Spell : public Engine::Component, public ReaderFonts {
 public:
     static constexpr int kHeadingLine = 118;
     static constexpr float kGuardSeconds = 0.5f;
+    // Told when the sheet opens: its heading's line id and the text shown.
+    static inline Engine::Event<int, const std::string&> lineShown;
 
     Engine::Ref<Engine::SceneObject> spell;  // the full-screen panel
     Engine::Ref<Engine::TextLabel> text;

@@ -1,0 +1,599 @@
+#include "game/autoplay/Autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+
+#include "game/autoplay/AutoplayRoute.h"
+#include "game/chapters/GameManager.h"
+#include "game/dialogue/DialogueSystem.h"
+#include "game/player/GameControlManager.h"
+#include "game/player/GameHints.h"
+#include "game/player/PlayerInteract.h"
+#include "game/player/PlayerManager.h"
+#include "game/player/PlayerMovement.h"
+#include "game/world/InteractObject.h"
+#include "game/world/Note.h"
+#include "game/world/Spell.h"
+#include "game/world/TriggerCol.h"
+#include "game/world/TriggerColLook.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
+
+namespace Dusklore {
+
+using Engine::KeyCode;
+using Engine::Vec3;
+
+namespace {
+
+constexpr float kLookGain = 0.2f;      // share of the remaining turn asked for in one frame
+constexpr float kMaxLookAxis = 0.75f;  // the pad's full look deflection
+constexpr float kPitchLimit = 80;      // a little inside the body's own clamp
+constexpr float kWalkCone = 25;        // degrees off the target at which walking starts
+constexpr float kProbeDistance = 0.6f;
+constexpr float kProbeHeight = 0.35f;
+constexpr double kTargetPatience = 40;  // seconds on one target before it is set aside
+constexpr double kStuckCheck = 1.0;
+constexpr float kStuckDistance = 0.1f;
+constexpr double kPlayedOutSeconds = 2;
+constexpr int kSteadyFrames = 3;
+constexpr double kPressCheck = 1.5;
+constexpr int kMaxTries = 4;
+
+float Degrees(float radians) {
+    return radians * 57.29578f;
+}
+
+float WrapDegrees(float a) {
+    while (a > 180) a -= 360;
+    while (a < -180) a += 360;
+    return a;
+}
+
+float Horizontal(const Vec3& a, const Vec3& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+bool Related(const Engine::SceneObject* a, const Engine::SceneObject* b) {
+    if (!a || !b) return false;
+    for (const Engine::Transform* t = &a->GetTransform(); t; t = t->Parent())
+        if (&t->Owner() == b) return true;
+    for (const Engine::Transform* t = &b->GetTransform(); t; t = t->Parent())
+        if (&t->Owner() == a) return true;
+    return false;
+}
+
+// Where a collider's volume is centred in the world, and its half extents (boxes only;
+// other shapes read as a small volume about their centre).
+Vec3 ColliderCenter(const Engine::SceneObject& object) {
+    if (auto* c = object.GetComponent<Engine::Collider>())
+        return object.GetTransform().TransformPoint(c->center);
+    return object.GetTransform().Position();
+}
+
+Vec3 HalfExtents(const Engine::SceneObject& object) {
+    if (auto* box = object.GetComponent<Engine::BoxCollider>()) {
+        const Vec3 s = object.GetTransform().LossyScale();
+        return {std::fabs(box->size.x * s.x) / 2, std::fabs(box->size.y * s.y) / 2,
+                std::fabs(box->size.z * s.z) / 2};
+    }
+    return {0.25f, 0.25f, 0.25f};
+}
+
+bool ArgIs(const Engine::MethodArg& arg, int value) {
+    if (auto* i = std::get_if<int>(&arg)) return *i == value;
+    if (auto* f = std::get_if<float>(&arg)) return static_cast<int>(*f) == value;
+    return false;
+}
+
+bool IsTriggerVolume(const Engine::SceneObject& object) {
+    if (!object.GetComponent<TriggerCol>() && !object.GetComponent<TriggerColLook>()) return false;
+    auto* c = object.GetComponent<Engine::Collider>();
+    return c && c->isTrigger && c->IsActiveAndEnabled();
+}
+
+}  // namespace
+
+Autoplay::Autoplay(Engine::Runtime& runtime, AutoplayOptions options, std::ostream* out)
+    : runtime_(runtime),
+      options_(std::move(options)),
+      out_(out),
+      stall_(options_.stallSeconds),
+      rng_(options_.seed * 0x9E3779B97F4A7C15ull + 1) {
+    std::weak_ptr<bool> alive = alive_;
+    runtime_.sceneLoadStarted.push_back([this, alive](const std::string& name) {
+        if (alive.expired()) return;
+        Record(AutoplayRecords::Scene(name));
+        scene_ = name;
+        target_ = {};
+        done_.clear();
+        skipped_.clear();
+        waypoint_ = 0;
+        hintId_ = -1;
+        if (!options_.until.empty() ? name == options_.until : chapterSeen_ && name == "MainMenu")
+            End("");
+        if (name.rfind("GameScene", 0) == 0) chapterSeen_ = true;
+    });
+    unhook_.push_back([this] {
+        // The runtime's observers have no ids; this one goes quiet through `alive_`.
+        alive_.reset();
+    });
+
+    auto lineId = DialogueSystem::lineShown.AddListener(
+        [this](int id, const std::string& label, const std::string& text) {
+            Record(AutoplayRecords::Line(id, label, text));
+        });
+    unhook_.push_back([lineId] { DialogueSystem::lineShown.RemoveListener(lineId); });
+    auto noteId = Note::lineShown.AddListener([this](int id, const std::string& text) {
+        Record(AutoplayRecords::Line(id, "NOTE", text));
+    });
+    unhook_.push_back([noteId] { Note::lineShown.RemoveListener(noteId); });
+    auto spellId = Spell::lineShown.AddListener([this](int id, const std::string& text) {
+        Record(AutoplayRecords::Line(id, "SPELL", text));
+    });
+    unhook_.push_back([spellId] { Spell::lineShown.RemoveListener(spellId); });
+    auto eventId = GameManager::StoryEvent.AddListener([this](std::string script, int index) {
+        Record(AutoplayRecords::Event(script, index));
+        ++eventsSeen_;
+        hintId_ = -1;
+        skipped_.clear();
+        target_ = {};
+    });
+    unhook_.push_back([eventId] { GameManager::StoryEvent.RemoveListener(eventId); });
+    auto hintId = GameHintManager::hintSet.AddListener([this](int id, const std::string& text) {
+        Record(AutoplayRecords::Hint(id, text));
+        hintId_ = id;
+        skipped_.clear();
+    });
+    unhook_.push_back([hintId] { GameHintManager::hintSet.RemoveListener(hintId); });
+    auto adId = GameControlManager::adRequested.AddListener(
+        [this](const std::string& kind) { Record(AutoplayRecords::Ad(kind)); });
+    unhook_.push_back([adId] { GameControlManager::adRequested.RemoveListener(adId); });
+    auto analyticsId = GameControlManager::analyticsRequested.AddListener(
+        [this](const std::string& name) { Record(AutoplayRecords::Analytics(name)); });
+    unhook_.push_back(
+        [analyticsId] { GameControlManager::analyticsRequested.RemoveListener(analyticsId); });
+}
+
+Autoplay::~Autoplay() {
+    for (auto& unhook : unhook_) unhook();
+}
+
+double Autoplay::Now() const {
+    return Engine::Time::RealTime();
+}
+
+void Autoplay::Record(const std::string& record) {
+    if (finished_) return;
+    records_.push_back(record);
+    if (out_) *out_ << record << '\n' << std::flush;
+    stall_.Progress(Engine::Time::GameTime());
+}
+
+void Autoplay::Trace(const std::string& what) {
+    if (!options_.trace) return;
+    *options_.trace << "autoplay " << Engine::Time::FrameCount() << ": " << what << '\n';
+}
+
+void Autoplay::End(const std::string& failure) {
+    if (finished_) return;
+    finished_ = true;
+    failure_ = failure;
+}
+
+void Autoplay::WriteDone() {
+    if (doneWritten_) return;
+    doneWritten_ = true;
+    const std::string done =
+        AutoplayRecords::Done(Engine::Time::FrameCount(), Engine::Time::GameTime());
+    records_.push_back(done);
+    if (out_) *out_ << done << '\n' << std::flush;
+}
+
+int Autoplay::Run(Engine::HeadlessBackend& backend, int maxFrames) {
+    backend.beforeFrame = [this](Engine::Runtime&, uint64_t) { BeforeFrame(); };
+    stall_.Progress(Engine::Time::GameTime());
+    int frames = 0;
+    while (!finished_) {
+        if (runtime_.QuitRequested()) {
+            End("the game quit in scene " + scene_ + " before the run was over");
+            break;
+        }
+        if (maxFrames >= 0 && frames >= maxFrames) {
+            End("the budget of " + std::to_string(maxFrames) + " frames ran out in scene " +
+                scene_);
+            break;
+        }
+        frames += backend.Run(runtime_, 1);
+    }
+    backend.beforeFrame = nullptr;
+    WriteDone();
+    return Succeeded() ? 0 : 1;
+}
+
+void Autoplay::BeforeFrame() {
+    if (finished_) return;
+    if (stall_.Stalled(Engine::Time::GameTime())) {
+        End("the story stopped advancing: no new record for " +
+            std::to_string(static_cast<int>(stall_.Limit())) + " game seconds in scene " + scene_);
+        return;
+    }
+    auto* script = runtime_.GetSubsystem<Engine::ScriptedInput>();
+    if (!script) {
+        End("the runtime has no scripted input to play through");
+        return;
+    }
+    if (HandleReaders(*script)) return;
+    if (HandleDialogue(*script)) return;
+    if (HandleMenus(*script)) return;
+    HandleFreePlay(*script);
+}
+
+bool Autoplay::HandleReaders(Engine::ScriptedInput& script) {
+    bool open = false;
+    bool closable = false;
+    for (Note* n : runtime_.FindObjectsOfType<Note>()) {
+        if (n->Reading()) closable = true;
+        if (n->note && n->note->ActiveInHierarchy()) open = true;
+    }
+    for (Spell* s : runtime_.FindObjectsOfType<Spell>()) {
+        if (s->Reading()) closable = true;
+        if (s->spell && s->spell->ActiveInHierarchy()) open = true;
+    }
+    if (!open && !closable) return false;
+    if (!closable) return true;  // the guard after opening
+    if (pressAt_ < 0) pressAt_ = Now() + Between(0.4f, 2.0f);
+    if (Now() >= pressAt_) {
+        script.Now().Tap(Chance() < 0.6f ? KeyCode::Space : KeyCode::Return);
+        pressAt_ = -1;
+    }
+    return true;
+}
+
+bool Autoplay::HandleDialogue(Engine::ScriptedInput& script) {
+    bool dialoging = false;
+    for (DialogueSystem* d : runtime_.FindObjectsOfType<DialogueSystem>())
+        if (d->IsDialoging()) dialoging = true;
+    if (!dialoging) {
+        pressAt_ = -1;
+        return false;
+    }
+    // Some presses come while the line is still typing, some after it stands whole.
+    if (pressAt_ < 0)
+        pressAt_ = Now() + (Chance() < 0.4f ? Between(0.1f, 0.8f) : Between(1.5f, 3.5f));
+    if (Now() < pressAt_) return true;
+    pressAt_ = -1;
+    const float pick = Chance();
+    GameControlManager* hud = GameControlManager::Instance();
+    PlayerManager* player = PlayerManager::Instance();
+    PlayerInteract* interact = player ? player->interact.Get() : nullptr;
+    InteractObject* selected = interact ? interact->SelectingObject() : nullptr;
+    // The pointer also uses what the view rests on, so it is only pressed when that is nothing.
+    const bool pointerSafe = !(selected && selected->interactable);
+    Engine::RectTransform* next = hud && hud->NextBtn && hud->NextBtn->ActiveInHierarchy()
+                                      ? hud->NextBtn->GetComponent<Engine::RectTransform>()
+                                      : nullptr;
+    Trace("advances the dialogue");
+    if (pick < 0.25f && next && pointerSafe)
+        script.Now().Click(Engine::ScreenCenterOf(*next));
+    else
+        script.Now().Tap(pick < 0.65f ? KeyCode::Space : KeyCode::Return);
+    return true;
+}
+
+bool Autoplay::HandleMenus(Engine::ScriptedInput& script) {
+    GameControlManager* hud = GameControlManager::Instance();
+    const int mode = options_.mode == "third" ? 1 : 0;
+    // Higher wins: what the way into the story needs, in the order a player takes it.
+    Engine::Button* best = nullptr;
+    int bestRank = 0;
+    for (Engine::Button* b : runtime_.FindObjectsOfType<Engine::Button>()) {
+        if (!b->interactable || !b->Owner().ActiveInHierarchy()) continue;
+        if (hud && Related(&b->Owner(), &hud->Owner())) continue;
+        for (const Engine::AuthoredListener& l : b->onClick.authored) {
+            if (!l.enabled || !l.method) continue;
+            const std::string& m = l.method->name;
+            int rank = 0;
+            if (m == "Resume") rank = 5;
+            if (m == "Continue") rank = 4;
+            if (m == "Play") rank = 3;
+            if (m == "SelectMode" && ArgIs(l.arg, mode)) rank = 2;
+            if (m == "Skip") rank = 1;
+            if (rank > bestRank) {
+                bestRank = rank;
+                best = b;
+            }
+        }
+    }
+    if (!best) {
+        menuClickAt_ = -1;
+        return false;
+    }
+    auto* rect = best->Owner().GetComponent<Engine::RectTransform>();
+    if (!rect) return false;
+    if (menuClickAt_ < 0) menuClickAt_ = Now() + Between(0.5f, 1.5f);
+    if (Now() >= menuClickAt_) {
+        script.Now().Click(Engine::ScreenCenterOf(*rect));
+        // A screen that stays up after a click is given time before the next one.
+        menuClickAt_ = Now() + 3.0;
+    }
+    return true;
+}
+
+Autoplay::Target Autoplay::ChooseTarget() {
+    Target chosen;
+    chosen.since = Now();
+    PlayerManager* player = PlayerManager::Instance();
+    const Vec3 from = player->movement->GetTransform().Position();
+
+    if (auto* route = runtime_.FindObjectOfType<AutoplayRoute>();
+        route && waypoint_ < route->waypoints.size()) {
+        chosen.kind = TargetKind::Waypoint;
+        chosen.point = route->waypoints[waypoint_];
+        return chosen;
+    }
+
+    bool hasHint = false;
+    Vec3 hintPoint{0, 0, 0};
+    Engine::Ref<Engine::SceneObject> hintObject;
+    if (GameHintManager* hints = GameHintManager::Instance(); hints && hintId_ >= 0) {
+        const HintList& list = *hints->m_CurrentHintList;
+        if (hintId_ < static_cast<int>(list.size()) && list[hintId_].m_Indicator) {
+            hintObject = list[hintId_].m_Indicator;
+            hintPoint = hintObject->GetTransform().Position();
+            hasHint = !skipped_.count(hintObject.Get());
+        }
+    }
+    auto score = [&](const Vec3& p) {
+        float s = Horizontal(from, p);
+        if (hasHint && glm::length(p - hintPoint) < 2.5f) s -= 100;
+        return s;
+    };
+
+    // Fresh interactables first, then volumes not yet entered, then (once the story has
+    // moved on since) interactables used before.
+    float bestScore = 1e9f;
+    auto consider = [&](TargetKind kind, Engine::SceneObject& object, float bias) {
+        const Vec3 p = ColliderCenter(object);
+        const float s = score(p) + bias;
+        if (s < bestScore) {
+            bestScore = s;
+            chosen.kind = kind;
+            chosen.object = Engine::Ref<Engine::SceneObject>(&object);
+            chosen.point = p;
+        }
+    };
+    for (InteractObject* io : runtime_.FindObjectsOfType<InteractObject>()) {
+        if (!io->interactable || !io->IsActiveAndEnabled()) continue;
+        Engine::SceneObject& o = io->Owner();
+        if (!o.GetComponent<Engine::Collider>() || skipped_.count(&o)) continue;
+        const std::string& need = io->RequiredItem();
+        if (need == InteractObject::kEmptyHands && player->GetItem()) continue;
+        if (!need.empty() && need != InteractObject::kEmptyHands && !player->CheckItem(need))
+            continue;
+        auto used = done_.find(&o);
+        if (used == done_.end())
+            consider(TargetKind::Interactable, o, 0);
+        else if (eventsSeen_ > used->second)
+            consider(TargetKind::Interactable, o, 2000);
+    }
+    runtime_.ForEachObject([&](Engine::SceneObject& o) {
+        if (!o.ActiveInHierarchy() || done_.count(&o) || skipped_.count(&o)) return;
+        if (IsTriggerVolume(o)) consider(TargetKind::Trigger, o, 1000);
+    });
+    if (hasHint && bestScore > -50) {
+        chosen.kind = TargetKind::Hint;
+        chosen.object = hintObject;
+        chosen.point = hintPoint;
+    }
+    return chosen;
+}
+
+bool Autoplay::Blocked(const Vec3& from, const Vec3& direction,
+                       const Engine::SceneObject* ignore) const {
+    PlayerManager* player = PlayerManager::Instance();
+    const Engine::SceneObject* body = player ? &player->movement->Owner() : nullptr;
+    for (const Engine::RaycastHit& hit :
+         Engine::Physics::RaycastAll(from, direction, kProbeDistance)) {
+        if (Related(hit.object, body) || Related(hit.object, ignore)) continue;
+        return true;
+    }
+    return false;
+}
+
+void Autoplay::Forget(const Target& target) {
+    if (target.object) skipped_.insert(target.object.Get());
+    if (target.kind == TargetKind::Waypoint) ++waypoint_;
+}
+
+void Autoplay::Steer(Engine::ScriptedInput& script, const Vec3& eye, const Vec3& aim,
+                     float stopDistance, bool walk) {
+    PlayerManager* player = PlayerManager::Instance();
+    PlayerMovement& movement = *player->movement;
+    PlayerInteract* interact = player->interact.Get();
+    Engine::Transform* view = interact && interact->cam ? interact->cam.Get() : movement.cam.Get();
+    if (!view) return;
+
+    const Vec3 to = aim - eye;
+    const float flat = std::hypot(to.x, to.z);
+    const float wantYaw = Degrees(std::atan2(to.x, to.z));
+    const float wantPitch = std::clamp(Degrees(std::atan2(-to.y, flat)), -kPitchLimit, kPitchLimit);
+    const Vec3 f = view->Forward();
+    const float yaw = Degrees(std::atan2(f.x, f.z));
+    const float pitch = Degrees(std::asin(std::clamp(-f.y, -1.0f, 1.0f)));
+    const float yawError = WrapDegrees(wantYaw - yaw);
+    const float pitchError = wantPitch - pitch;
+    const float speed = movement.mouseSpeed > 0 ? movement.mouseSpeed : 3.0f;
+    const float lookX = std::clamp(yawError * kLookGain / speed, -kMaxLookAxis, kMaxLookAxis);
+    const float lookY = std::clamp(-pitchError * kLookGain / speed, -kMaxLookAxis, kMaxLookAxis);
+    if (!movement.LookLocked()) {
+        if (std::fabs(lookX) > 0.002f) script.Now().HoldAxis("Mouse X", lookX, 1);
+        if (std::fabs(lookY) > 0.002f) script.Now().HoldAxis("Mouse Y", lookY, 1);
+    }
+    if (!walk || movement.MovementLocked()) return;
+
+    const double now = Now();
+    const Vec3 body = movement.GetTransform().Position();
+    const float distance = Horizontal(body, aim);
+    if (now < backUntil_) {
+        script.Now().HoldAxis("Vertical", -1, 1);
+        return;
+    }
+    if (now < avoidUntil_) {
+        script.Now().HoldAxis("Vertical", 0.3f, 1).HoldAxis("Horizontal", avoidSide_, 1);
+        return;
+    }
+    if (distance <= stopDistance || std::fabs(yawError) > kWalkCone * 2) {
+        lastMoveCheck_ = now;
+        lastPosition_ = body;
+        return;
+    }
+    Vec3 ahead{f.x, 0, f.z};
+    if (glm::length(ahead) < 1e-4f) return;
+    ahead = glm::normalize(ahead);
+    const Vec3 probe = body + Vec3(0, kProbeHeight, 0);
+    const Engine::SceneObject* ignore = target_.object.Get();
+    if (Blocked(probe, ahead, ignore)) {
+        const Vec3 right{ahead.z, 0, -ahead.x};
+        const bool rightFree = !Blocked(probe, glm::normalize(ahead + right), ignore);
+        const bool leftFree = !Blocked(probe, glm::normalize(ahead - right), ignore);
+        avoidSide_ = rightFree && !leftFree   ? 1.0f
+                     : leftFree && !rightFree ? -1.0f
+                                              : (Chance() < 0.5f ? 1.0f : -1.0f);
+        avoidUntil_ = now + Between(0.4f, 0.9f);
+        return;
+    }
+    script.Now().HoldAxis("Vertical", std::fabs(yawError) < kWalkCone ? 1.0f : 0.4f, 1);
+    if (now - lastMoveCheck_ >= kStuckCheck) {
+        if (Horizontal(body, lastPosition_) < kStuckDistance) {
+            backUntil_ = now + 0.4;
+            avoidUntil_ = now + 0.4 + Between(0.5f, 1.0f);
+            avoidSide_ = Chance() < 0.5f ? 1.0f : -1.0f;
+        }
+        lastMoveCheck_ = now;
+        lastPosition_ = body;
+    }
+}
+
+void Autoplay::HandleFreePlay(Engine::ScriptedInput& script) {
+    PlayerManager* player = PlayerManager::Instance();
+    if (!player || !player->movement || !player->movement->IsActiveAndEnabled()) return;
+    PlayerMovement& movement = *player->movement;
+    if (movement.LookLocked() && movement.MovementLocked()) return;  // a cutscene has the view
+    PlayerInteract* interact = player->interact.Get();
+    Engine::Transform* view = interact && interact->cam ? interact->cam.Get() : movement.cam.Get();
+    if (!view) return;
+    const double now = Now();
+    if (now < busyUntil_) return;
+    // In a chapter a use that leaves no trace in the records missed: the object may be
+    // tried again, a few times.
+    if (press_.object && now - press_.at > kPressCheck) {
+        if (records_.size() == press_.records && runtime_.FindObjectOfType<GameManager>() &&
+            ++tries_[press_.object.Get()] < kMaxTries)
+            done_.erase(press_.object.Get());
+        press_ = {};
+    }
+
+    const bool lost =
+        target_.kind != TargetKind::None && target_.kind != TargetKind::Waypoint && !target_.object;
+    if (target_.kind != TargetKind::None && (lost || now - target_.since > kTargetPatience)) {
+        Trace("gives up on " + (target_.object ? target_.object->name : std::string("a point")));
+        Forget(target_);
+        target_ = {};
+    }
+    if (target_.kind == TargetKind::Interactable) {
+        InteractObject* io = target_.object->GetComponent<InteractObject>();
+        if (!io || !io->interactable || !io->IsActiveAndEnabled()) target_ = {};
+    }
+    if (target_.kind == TargetKind::None) {
+        target_ = ChooseTarget();
+        if (target_.kind != TargetKind::None) {
+            static const char* kKinds[] = {"none", "waypoint", "interactable", "volume", "hint"};
+            const Vec3 p = target_.point;
+            Trace(std::string("heads for the ") + kKinds[static_cast<int>(target_.kind)] + " " +
+                  (target_.object ? target_.object->name : std::string()) + " at " +
+                  std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z));
+        }
+    }
+
+    if (target_.kind != TargetKind::None) idleSince_ = -1;
+    const Vec3 body = movement.GetTransform().Position();
+    if (options_.trace && Engine::Time::FrameCount() % 60 == 0)
+        Trace("stands at " + std::to_string(body.x) + " " + std::to_string(body.z) + ", yaw " +
+              std::to_string(movement.Yaw()) + (now < avoidUntil_ ? ", sidestepping" : ""));
+    switch (target_.kind) {
+        case TargetKind::None:
+            // A scene with no story to tell (a test room) is over once nothing is left to
+            // do in it; in a chapter the story may still come: look around meanwhile.
+            if (runtime_.FindObjectOfType<GameManager>() == nullptr) {
+                if (idleSince_ < 0) idleSince_ = now;
+                if (now - idleSince_ >= kPlayedOutSeconds) End("");
+            }
+            if (!movement.LookLocked()) script.Now().HoldAxis("Mouse X", 0.2f, 1);
+            return;
+        case TargetKind::Waypoint: {
+            auto* route = runtime_.FindObjectOfType<AutoplayRoute>();
+            const float arrive = route ? route->arriveDistance : 0.4f;
+            if (Horizontal(body, target_.point) <= arrive) {
+                ++waypoint_;
+                target_ = {};
+                return;
+            }
+            Steer(script, view->Position(), {target_.point.x, view->Position().y, target_.point.z},
+                  0, true);
+            return;
+        }
+        case TargetKind::Hint:
+            if (Horizontal(body, target_.point) <= 1.0f) {
+                Forget(target_);
+                target_ = {};
+                return;
+            }
+            Steer(script, view->Position(), target_.point, 0.8f, true);
+            return;
+        case TargetKind::Trigger: {
+            const Vec3 half = HalfExtents(*target_.object);
+            const Vec3 c = ColliderCenter(*target_.object);
+            const bool inside =
+                std::fabs(body.x - c.x) < half.x && std::fabs(body.z - c.z) < half.z;
+            if (inside && Horizontal(body, c) < std::max(0.3f, std::min(half.x, half.z) * 0.6f)) {
+                done_[target_.object.Get()] = eventsSeen_;
+                target_ = {};
+                return;
+            }
+            Steer(script, view->Position(), {c.x, view->Position().y, c.z}, 0, true);
+            return;
+        }
+        case TargetKind::Interactable: {
+            GameControlManager* hud = GameControlManager::Instance();
+            InteractObject* io = target_.object->GetComponent<InteractObject>();
+            const bool shown =
+                hud && hud->Actionbtn ? hud->Actionbtn->ActiveInHierarchy() : io->interactable;
+            if (interact && interact->SelectingObject() == io && shown &&
+                interact->IsInteractable()) {
+                // Held still for a few frames first: a view that still drifts (the
+                // over-the-shoulder camera eases in) could leave the object by the press.
+                if (++steadyFrames_ < kSteadyFrames) return;
+                steadyFrames_ = 0;
+                script.Now().Tap(KeyCode::E);
+                Trace("presses E at " + target_.object->name);
+                done_[target_.object.Get()] = eventsSeen_;
+                press_ = {target_.object, records_.size(), now};
+                target_ = {};
+                busyUntil_ = now + Between(0.3f, 0.8f);
+                return;
+            }
+            steadyFrames_ = 0;
+            Steer(script, view->Position(), target_.point, 1.2f, true);
+            return;
+        }
+    }
+}
+
+}  // namespace Dusklore

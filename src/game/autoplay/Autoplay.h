@@ -1,0 +1,140 @@
+#pragma once
+// The autoplay: plays the game as a player would, through the input layer only, and prints
+// what the story does as one record per line (the forms are in AutoplayRecords.h). It reads
+// the scene to plan (buttons on screen, the current hint's target, interactables, trigger
+// volumes, an authored AutoplayRoute, the player's pose) and answers with keys, axes and
+// pointer clicks scripted for the next frame; it never calls the game to make things happen.
+//
+// What stays true:
+//  - Records are written as they happen; the closing "done" record is written once, last.
+//  - The run ends successfully when the scene `until` starts loading, or, with no `until`,
+//    when the main menu starts loading after a chapter, or when a scene without a chapter
+//    script has nothing left to use or walk into; it fails, with the reason kept,
+//    when `stallSeconds` game seconds pass without a new record or the frame budget runs out.
+//  - Its own choices (when to press during a line, which key, which way to sidestep) come
+//    from its own generator seeded with `seed`, so the game's random stream is the one a
+//    player would see, and a run with the same seed repeats exactly.
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/autoplay/AutoplayRecords.h"
+#include "platform/core/Math.h"
+#include "platform/core/Runtime.h"
+
+namespace Engine {
+class HeadlessBackend;
+class ScriptedInput;
+}  // namespace Engine
+
+namespace Dusklore {
+
+struct AutoplayOptions {
+    std::string until;           // end here, successfully, when this scene starts loading
+    std::string mode = "first";  // the mode button to choose: "first" or "third"
+    uint64_t seed = 1;
+    double stallSeconds = 120;
+    std::ostream* trace = nullptr;  // when set, the plan as it changes (targets, presses)
+};
+
+class Autoplay {
+public:
+    Autoplay(Engine::Runtime& runtime, AutoplayOptions options, std::ostream* out);
+    ~Autoplay();
+    Autoplay(const Autoplay&) = delete;
+    Autoplay& operator=(const Autoplay&) = delete;
+
+    // Steps the backend frame by frame until the run ends or `maxFrames` frames (-1: no
+    // limit) have run, then writes the closing record. Returns the exit status: 0 on
+    // success, 1 when the story stalled, the budget ran out or the game quit early.
+    int Run(Engine::HeadlessBackend& backend, int maxFrames = -1);
+
+    // Plans and scripts the input of the frame about to run (the backend's frame hook).
+    void BeforeFrame();
+
+    bool Finished() const { return finished_; }
+    bool Succeeded() const { return finished_ && failure_.empty(); }
+    const std::string& Failure() const { return failure_; }
+    const std::vector<std::string>& Records() const { return records_; }
+
+private:
+    enum class TargetKind { None, Waypoint, Interactable, Trigger, Hint };
+    struct Target {
+        TargetKind kind = TargetKind::None;
+        Engine::Ref<Engine::SceneObject> object;
+        Engine::Vec3 point{0, 0, 0};
+        double since = 0;
+    };
+
+    void Record(const std::string& record);
+    void Trace(const std::string& what);
+    void End(const std::string& failure);
+    void WriteDone();
+
+    bool HandleReaders(Engine::ScriptedInput& script);
+    bool HandleDialogue(Engine::ScriptedInput& script);
+    bool HandleMenus(Engine::ScriptedInput& script);
+    void HandleFreePlay(Engine::ScriptedInput& script);
+
+    Target ChooseTarget();
+    void Steer(Engine::ScriptedInput& script, const Engine::Vec3& eye, const Engine::Vec3& aim,
+               float stopDistance, bool walk);
+    bool Blocked(const Engine::Vec3& from, const Engine::Vec3& direction,
+                 const Engine::SceneObject* ignore) const;
+    void Forget(const Target& target);
+
+    double Now() const;
+    float Chance() { return std::uniform_real_distribution<float>(0, 1)(rng_); }
+    float Between(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng_); }
+
+    Engine::Runtime& runtime_;
+    AutoplayOptions options_;
+    std::ostream* out_;
+    std::vector<std::string> records_;
+    StallDetector stall_;
+    std::mt19937_64 rng_;
+    bool finished_ = false;
+    bool doneWritten_ = false;
+    std::string failure_;
+    bool chapterSeen_ = false;
+    std::string scene_;
+    // Listener handles, removed again when the bot goes.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::vector<std::function<void()>> unhook_;
+
+    // Pacing: nothing new is pressed before this game time (unscaled, so menus pause too).
+    double busyUntil_ = 0;
+    double pressAt_ = -1;  // the planned press of the current dialogue line or reader
+    double menuClickAt_ = -1;
+
+    Target target_;
+    // Used interactables and entered volumes, with the number of story events seen then.
+    std::map<const Engine::Object*, int> done_;
+    std::set<const Engine::Object*> skipped_;  // unreachable until the story moves on
+    int eventsSeen_ = 0;
+    int hintId_ = -1;  // the hint set last, until the next story event
+    size_t waypoint_ = 0;
+    Engine::Vec3 lastPosition_{0, 0, 0};
+    double lastMoveCheck_ = 0;
+    double avoidUntil_ = 0;
+    float avoidSide_ = 1;
+    double backUntil_ = 0;
+    double idleSince_ = -1;
+    int steadyFrames_ = 0;  // frames the view has rested on the target
+    struct Press {
+        Engine::Ref<Engine::SceneObject> object;
+        size_t records = 0;
+        double at = 0;
+    };
+    Press press_;  // the last use, checked for a trace in the records
+    std::map<const Engine::Object*, int> tries_;  // when the bot last ran out of places to go
+};
+
+}  // namespace Dusklore

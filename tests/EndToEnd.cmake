@@ -1,0 +1,12 @@
+# Whole-game runs of the headless autoplay, checked from its records.
+set(DUSK_AUTOPLAY ${CMAKE_CURRENT_SOURCE_DIR}/e2e/autoplay-run.sh)
+
+add_test(NAME autoplay_launch_to_chapter2
+         COMMAND bash ${DUSK_AUTOPLAY} $<TARGET_FILE:dusklore> launch_to_chapter2 --until GameScene2 --seed 3)
+set_tests_properties(autoplay_launch_to_chapter2 PROPERTIES TIMEOUT 600
+  ENVIRONMENT "EXPECT_SCENES=Splash MainMenu ModeSelection GameScene1 GameScene2;EXPECT_LINES=0-20;EXPECT_EVENTS=GameManager1:0-9")
+
+add_test(NAME autoplay_ending_to_menu
+         COMMAND bash ${DUSK_AUTOPLAY} $<TARGET_FILE:dusklore> ending_to_menu --scene GameScene10 --until MainMenu)
+set_tests_properties(autoplay_ending_to_menu PROPERTIES TIMEOUT 600
+  ENVIRONMENT "PROGRESS=GameScene9;EXPECT_SCENES=GameScene10 MainMenu;EXPECT_NO_PROGRESS=1")

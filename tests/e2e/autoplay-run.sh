@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs the headless autoplay and checks its records and what it left in the settings.
+# usage: autoplay-run.sh DUSKLORE NAME [dusklore arguments...]
+# Environment: EXPECT_LINES="0-20" (every line id in the range shown exactly once),
+# EXPECT_EVENTS="GameManager1:0-9" (that script's events in order),
+# EXPECT_SCENES="Splash MainMenu ..." (scenes in this order), PROGRESS="GameScene9" (stored
+# before the run), EXPECT_NO_PROGRESS=1 ("GameProgress" gone at the end).
+set -euo pipefail
+program="$1"
+name="$2"
+shift 2
+data="$(mktemp -d)"
+trap 'rm -rf "$data"' EXIT
+if [ -n "${PROGRESS:-}" ]; then
+  printf '{"GameProgress": {"text": "%s"}}\n' "$PROGRESS" > "$data/settings.json"
+fi
+records="$data/records.txt"
+if ! "$program" --headless --autoplay --data-dir "$data" "$@" > "$records" 2> "$data/stderr.txt"; then
+  echo "$name: the autoplay failed"; tail -20 "$data/stderr.txt"; tail -20 "$records"; exit 1
+fi
+fail() { echo "$name: $1"; tail -30 "$records"; exit 1; }
+tail -1 "$records" | grep -q '^done frames=' || fail "the last record is not done"
+if [ -n "${EXPECT_SCENES:-}" ]; then
+  got="$(grep '^scene ' "$records" | cut -d' ' -f2 | paste -sd' ' -)"
+  [ "$got" = "$EXPECT_SCENES" ] || fail "scenes were '$got', expected '$EXPECT_SCENES'"
+fi
+if [ -n "${EXPECT_LINES:-}" ]; then
+  first="${EXPECT_LINES%-*}"; last="${EXPECT_LINES#*-}"
+  for id in $(seq "$first" "$last"); do
+    n="$(grep -c "^line $id " "$records" || true)"
+    [ "$n" = "1" ] || fail "line $id shown $n times"
+  done
+fi
+if [ -n "${EXPECT_EVENTS:-}" ]; then
+  script="${EXPECT_EVENTS%%:*}"; range="${EXPECT_EVENTS#*:}"
+  got="$(grep "^event $script " "$records" | cut -d' ' -f3 | paste -sd' ' -)"
+  want="$(seq -s' ' "${range%-*}" "${range#*-}")"
+  [ "$got" = "$want" ] || fail "events of $script were '$got', expected '$want'"
+fi
+if [ -n "${EXPECT_NO_PROGRESS:-}" ] && grep -q '"GameProgress"' "$data/settings.json" 2>/dev/null; then
+  fail "GameProgress is still stored"
+fi
+echo "$name: $(tail -1 "$records")"
