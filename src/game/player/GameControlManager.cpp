@@ -57,6 +57,11 @@ void GameControlManager::NextbtnStatus(bool status) {
 void GameControlManager::CheckOptionsPanelStatus(bool status) {
     Cfg->SetActive(!status);
     Hud->Owner().SetActive(!status);
+    // The open panel sits on a camera canvas, under the HUD's overlay: the invisible look
+    // area would otherwise take the presses meant for the panel's buttons.
+    const bool usable = !status && !isTimelinePlaying && !_isDialoging;
+    Controls->interactable = usable;
+    Controls->blocksRaycasts = usable;
 }
 
 void GameControlManager::Analytics(const std::string& str) {

@@ -57,10 +57,17 @@ TEST_F(HudTest, OptionsPanelHidesTheButtonAndHudObjectButKeepsACutscenesFade) {
     panel.SetActive(true);
     EXPECT_FALSE(hud->Cfg->ActiveSelf());
     EXPECT_FALSE(hud->Hud->Owner().ActiveSelf());
+    EXPECT_FALSE(hud->Controls->blocksRaycasts) << "the panel's buttons get the presses";
     panel.SetActive(false);
     EXPECT_TRUE(hud->Cfg->ActiveSelf());
     EXPECT_TRUE(hud->Hud->Owner().ActiveSelf());
     EXPECT_FLOAT_EQ(hud->Hud->alpha, 0) << "the cutscene's fade is not undone";
+    EXPECT_FALSE(hud->Controls->interactable) << "nor are the controls usable again during the cutscene";
+    hud->ControlsStatus(true);
+    panel.SetActive(true);
+    panel.SetActive(false);
+    EXPECT_TRUE(hud->Controls->interactable) << "in free play the controls come back with the panel closed";
+    EXPECT_TRUE(hud->Controls->blocksRaycasts);
 }
 
 TEST_F(HudTest, GatewaysLogOneLineWhenTheServicesAreAbsent) {

@@ -11,6 +11,7 @@
 #include "game/chapters/GameManager1.h"
 #include "game/dialogue/DialogueSystem.h"
 #include "game/dialogue/Lines.h"
+#include "game/menus/CameraFilterManager.h"
 #include "game/player/GameHints.h"
 #include "game/player/PlayerInteract.h"
 #include "game/player/PlayerManager.h"
@@ -22,6 +23,8 @@
 #include "platform/nav/NavIndicator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/PostProcessVolume.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
 
 using namespace Engine;
 using namespace Dusklore;
@@ -247,4 +250,46 @@ TEST_F(GameScene1Test, PushingTheClosetShutEndsFreePlayAndTheClosingCutsceneLoad
     ASSERT_TRUE(PlayUntil([this] { return !scenesStarted.empty(); }, 2000));
     EXPECT_EQ(log, (std::vector<std::string>{"event GameManager1 8", "event GameManager1 9"}));
     EXPECT_EQ(scenesStarted, std::vector<std::string>{"GameScene2"});
+}
+
+TEST_F(GameScene1Test, EscapePausesTheRoomAndOpensTheFilterPickerFromThePausePanel) {
+    PlayOpening();
+    Frames(5);
+    ASSERT_FALSE(Locked()) << "the opening handed control back";
+    SceneObject* panel = Object("OptionsPanel");
+    SceneObject* picker = Object("FilterPanel");
+    ASSERT_FALSE(panel->ActiveSelf()) << "the pause panel starts hidden";
+    ASSERT_FALSE(picker->ActiveSelf());
+    ASSERT_EQ(Time::TimeScale(), 1.0f);
+    ASSERT_EQ(CameraFilterManager::Instance()->m_Buttons.size(), 4u) << "one per listed filter";
+
+    Script().Now().Tap(KeyCode::Escape);
+    Frames(2);
+    EXPECT_TRUE(panel->ActiveInHierarchy());
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
+
+    // The panel's buttons are clicked where a player sees them.
+    auto click = [&](const char* name) {
+        Script().Now().Click(ScreenCenterOf(*Object(name)->GetComponent<RectTransform>()));
+        Frames(2);
+    };
+    click("Filters");
+    EXPECT_TRUE(picker->ActiveInHierarchy()) << "the Filters button is wired to this chapter's picker";
+    click("Close");
+    EXPECT_FALSE(picker->ActiveSelf());
+    EXPECT_TRUE(panel->ActiveSelf()) << "closing the picker leaves the game paused";
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
+
+    Script().Now().Tap(KeyCode::Escape);
+    Frames(2);
+    EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+
+    // Paused again, Resume at its laid-out place closes the panel.
+    Script().Now().Tap(KeyCode::Escape);
+    Frames(2);
+    ASSERT_TRUE(panel->ActiveSelf());
+    click("Resume");
+    EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
 }
