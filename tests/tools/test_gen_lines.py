@@ -1,7 +1,7 @@
 """Checks of the story-text generator: every broken language file is refused with the file
 and line named, and a good set becomes a table that compiles and holds the exact bytes."""
 
-import importlib.util
+import importlib
 import os
 import shutil
 import subprocess
@@ -18,11 +18,8 @@ LINES_DIR = REPO / "assets" / "lines"
 
 
 def LoadGenerator():
-    spec = importlib.util.spec_from_file_location("gen_lines", GENERATOR)
-    module = importlib.util.module_from_spec(spec)
-    sys.modules[spec.name] = module
-    spec.loader.exec_module(module)
-    return module
+    sys.path.insert(0, str(GENERATOR.parent))
+    return importlib.import_module("gen_lines")
 
 
 GEN = LoadGenerator()

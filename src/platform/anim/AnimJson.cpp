@@ -1,7 +1,6 @@
 #include "platform/anim/AnimJson.h"
 
-#include <fstream>
-#include <sstream>
+#include "platform/core/SceneLoader.h"
 
 namespace Engine::AnimJson {
 
@@ -19,27 +18,7 @@ FieldScope::~FieldScope() {
 }
 
 Json ReadFile(const std::filesystem::path& file, const std::string& displayName) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw LoadError(displayName + ": cannot be read");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        size_t at = std::min<size_t>(e.byte, text.size());
-        int line = 1, column = 1;
-        for (size_t i = 0; i + 1 < at; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        throw LoadError(displayName + ": line " + std::to_string(line) + ", column " +
-                        std::to_string(column) + ": syntax error");
-    }
+    return SceneLoader::ParseFile(file, displayName);
 }
 
 void RequireObject(const Json& j, LoadContext& ctx) {

@@ -194,9 +194,10 @@ Json* FindChildDesc(Json& object, std::string_view path) {
 
 }  // namespace
 
-Json SceneLoader::ParseFile(const std::filesystem::path& file) {
+Json SceneLoader::ParseFile(const std::filesystem::path& file, const std::string& displayName) {
+    const std::string name = displayName.empty() ? file.filename().string() : displayName;
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw LoadError(file.filename().string() + ": cannot be read");
+    if (!in) throw LoadError(name + ": cannot be read");
     std::stringstream buffer;
     buffer << in.rdbuf();
     std::string text = buffer.str();
@@ -213,7 +214,7 @@ Json SceneLoader::ParseFile(const std::filesystem::path& file) {
                 ++column;
             }
         }
-        throw LoadError(file.filename().string() + ": line " + std::to_string(line) + ", column " +
+        throw LoadError(name + ": line " + std::to_string(line) + ", column " +
                         std::to_string(column) + ": syntax error");
     }
 }

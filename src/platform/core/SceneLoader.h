@@ -15,8 +15,9 @@ class Scene;
 
 class SceneLoader {
 public:
-    // Parses a file; a syntax error names the file and the position.
-    static Json ParseFile(const std::filesystem::path& file);
+    // Parses a file; a syntax error names the file (by `displayName`, else its file name) and
+    // the line and column.
+    static Json ParseFile(const std::filesystem::path& file, const std::string& displayName = {});
 
     // Creates the scene's objects (inactive to the lifecycle) into `scene`; returns the roots.
     static std::vector<SceneObject*> BuildScene(Runtime& runtime, Scene& scene, const Json& doc,

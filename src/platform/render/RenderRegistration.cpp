@@ -3,11 +3,10 @@
 #include <stb_image.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cstring>
 #include <string>
 #include <utility>
 
+#include "platform/core/AuthoredValues.h"
 #include "platform/core/Registry.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraEffect.h"
@@ -22,48 +21,10 @@
 namespace Engine {
 namespace {
 
-float FloatIn(const Json& j, LoadContext& ctx, float lo, float hi) {
-    float v = 0;
-    FieldCodec<float>::Read(v, j, ctx);
-    if (!(v >= lo && v <= hi))
-        ctx.Fail("value " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." +
-                 std::to_string(hi));
-    return v;
-}
-
-float Positive(const Json& j, LoadContext& ctx) {
-    float v = 0;
-    FieldCodec<float>::Read(v, j, ctx);
-    if (!(v > 0)) ctx.Fail("value " + std::to_string(v) + " must be above 0");
-    return v;
-}
-
-float NotNegative(const Json& j, LoadContext& ctx) {
-    float v = 0;
-    FieldCodec<float>::Read(v, j, ctx);
-    if (!(v >= 0)) ctx.Fail("value " + std::to_string(v) + " must not be below 0");
-    return v;
-}
-
-bool SameName(const std::string& a, const char* b) {
-    return a.size() == std::strlen(b) && std::equal(a.begin(), a.end(), b, [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-// A choice authored by name, in any letter case ("box", "Box").
-template <class E>
-E Choice(const Json& j, LoadContext& ctx, std::initializer_list<std::pair<const char*, E>> names) {
-    if (j.is_string()) {
-        const std::string s = j.get<std::string>();
-        for (const auto& [name, value] : names)
-            if (SameName(s, name)) return value;
-    }
-    std::string all;
-    for (const auto& [name, value] : names) all += std::string(all.empty() ? "" : ", ") + name;
-    Detail::WrongType(j, ("one of " + all).c_str(), ctx);
-}
+using Authored::Choice;
+using Authored::FloatIn;
+using Authored::NotNegative;
+using Authored::Positive;
 
 MeshKind ReadMesh(const Json& j, LoadContext& ctx) {
     return Choice<MeshKind>(j, ctx,

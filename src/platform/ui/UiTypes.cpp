@@ -12,6 +12,7 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/core/AuthoredValues.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/VirtualKeyButton.h"
 #include "platform/ui/VirtualLookArea.h"
@@ -21,33 +22,9 @@ namespace Engine {
 
 namespace {
 
-float FloatIn(const Json& j, LoadContext& ctx, float lo, float hi) {
-    float v = 0;
-    FieldCodec<float>::Read(v, j, ctx);
-    if (v < lo || v > hi)
-        ctx.Fail("value " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." +
-                 std::to_string(hi));
-    return v;
-}
-
-float Positive(const Json& j, LoadContext& ctx) {
-    float v = 0;
-    FieldCodec<float>::Read(v, j, ctx);
-    if (!(v > 0)) ctx.Fail("value " + std::to_string(v) + " must be above 0");
-    return v;
-}
-
-// A choice authored by name.
-template <class E>
-E Choice(const Json& j, LoadContext& ctx, std::initializer_list<std::pair<const char*, E>> names) {
-    std::string all;
-    if (j.is_string()) {
-        for (const auto& [name, value] : names)
-            if (j.get<std::string>() == name) return value;
-    }
-    for (const auto& [name, value] : names) all += std::string(all.empty() ? "" : ", ") + name;
-    Detail::WrongType(j, ("one of " + all).c_str(), ctx);
-}
+using Authored::Choice;
+using Authored::FloatIn;
+using Authored::Positive;
 
 HorizontalAlign ReadHorizontal(const Json& j, LoadContext& ctx) {
     return Choice<HorizontalAlign>(j, ctx,
