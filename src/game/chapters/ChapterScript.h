@@ -14,6 +14,7 @@
 //    fails alone.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "game/chapters/GameManager.h"
@@ -46,6 +47,15 @@ public:
     }
 
 protected:
+    // A run of lines; once the last is dismissed, `then` runs on this script if it is still
+    // there.
+    void Talk(int from, int to, std::function<void(Self&)> then) {
+        Engine::Ref<Self> self(static_cast<Self*>(this));
+        dialogueSystem->StartDialogue(from, to, [self, then = std::move(then)] {
+            if (self && then) then(*self);
+        });
+    }
+
     // One row of the chapter's event table; rows past its end do nothing.
     virtual void RunEvent(int index) = 0;
     virtual bool ClearsHintOnEvent() const { return true; }

@@ -46,6 +46,10 @@ void GameManager::ResetHint() {
     if (auto* hints = GameHintManager::Instance()) hints->ResetHint();
 }
 
+void GameManager::DestroyObject(Engine::SceneObject* object) {
+    if (object) Engine::Runtime::Current().Destroy(object);
+}
+
 Engine::Routine GameManager::StepIntoCloset(Engine::Ref<Engine::SceneObject> black,
                                             std::function<void()> silenceMusic,
                                             std::string nextScene) {

@@ -54,6 +54,8 @@ public:
 protected:
     static PlayerManager& Player();
     static void ResetHint();
+    // Removed from the scene at the end of this frame; none is nothing to remove.
+    static void DestroyObject(Engine::SceneObject* object);
 
     // The end of chapters 2, 3, 6 and 7: the screen goes black, the chapter's music falls
     // silent (each chapter silences its own way), the player freezes, and two seconds later

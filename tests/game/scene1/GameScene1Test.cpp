@@ -177,7 +177,7 @@ TEST_F(GameScene1Test, TheOpeningStopsForEachRunOfLinesInTheTableOrderThenFreesT
     EXPECT_FALSE(Locked());
     EXPECT_TRUE(Player()->Owner().ActiveInHierarchy());
     EXPECT_FALSE(Object("CutsceneCamera")->ActiveSelf());
-    EXPECT_EQ(MainCamera(), "PlayerView");
+    EXPECT_EQ(MainCamera(), "Camera") << "the player's own view";
     EXPECT_EQ(GameHintManager::Instance()->CurrentHintId(), 0);
     EXPECT_TRUE(GameHintManager::Instance()->m_HintButton->Owner().ActiveSelf());
 
