@@ -55,11 +55,13 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     current = this;
     static uint64_t generations = 0;
     generation_ = ++generations;
-    services_ = options_.services ? std::move(options_.services) : std::make_unique<HeadlessAppServices>();
+    services_ =
+        options_.services ? std::move(options_.services) : std::make_unique<HeadlessAppServices>();
     std::error_code ec;
     if (!options_.configDir.empty()) std::filesystem::create_directories(options_.configDir, ec);
     if (!options_.stateDir.empty()) std::filesystem::create_directories(options_.stateDir, ec);
-    if (!options_.configDir.empty()) settings_ = SettingsStore(options_.configDir / "settings.json");
+    if (!options_.configDir.empty())
+        settings_ = SettingsStore(options_.configDir / "settings.json");
     if (!options_.assetsDir.empty()) resources_.dirs.push_back(options_.assetsDir / "resources");
     for (auto& d : options_.extraResourceDirs) resources_.dirs.push_back(d);
     Random::Seed(options_.seed);
@@ -80,6 +82,7 @@ Runtime::~Runtime() {
             o->MarkDead();
         }
         s->objects_.clear();
+        StructureChanged();
     }
     subsystems_.clear();
     current = nullptr;
@@ -101,7 +104,9 @@ Runtime& Runtime::Current() {
     return *current;
 }
 
-bool Runtime::HasCurrent() { return current != nullptr; }
+bool Runtime::HasCurrent() {
+    return current != nullptr;
+}
 
 void Runtime::AddStartHook(std::string name, std::function<void(Runtime&)> hook) {
     for (auto& h : StartHooks())
@@ -120,9 +125,11 @@ void Runtime::Guard(const Object* who, const char* what, const std::function<voi
     try {
         fn();
     } catch (const std::exception& e) {
-        Log::Error((who ? who->DebugName() : std::string("runtime")) + ": " + what + ": " + e.what());
+        Log::Error((who ? who->DebugName() : std::string("runtime")) + ": " + what + ": " +
+                   e.what());
     } catch (...) {
-        Log::Error((who ? who->DebugName() : std::string("runtime")) + ": " + what + ": unknown error");
+        Log::Error((who ? who->DebugName() : std::string("runtime")) + ": " + what +
+                   ": unknown error");
     }
 }
 
@@ -178,7 +185,9 @@ void Runtime::Simulate(float seconds, float dt) {
     StepFrames(frames, dt);
 }
 
-void Runtime::PushEvent(const RawEvent& event) { events_.push_back(event); }
+void Runtime::PushEvent(const RawEvent& event) {
+    events_.push_back(event);
+}
 
 void Runtime::PostToMainThread(std::function<void()> fn) {
     std::lock_guard lock(postMutex_);
@@ -188,7 +197,8 @@ void Runtime::PostToMainThread(std::function<void()> fn) {
 void Runtime::FireApplicationFocus(bool focused) {
     ForEachObject([focused](SceneObject& o) {
         for (auto& c : o.components_) {
-            if (c->live_) Guard(c.get(), "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
+            if (c->live_)
+                Guard(c.get(), "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
         }
     });
 }
@@ -225,6 +235,7 @@ void Runtime::RunList(int list, void (Component::*hook)(), const char* name) {
 // ---------------------------------------------------------------- lifecycle
 
 void Runtime::OnComponentAttached(Component& c) {
+    StructureChanged();
     if (building > 0) return;
     SceneObject& o = c.Owner();
     if (!o.ActiveInHierarchy() || o.destroying_) return;
@@ -235,7 +246,9 @@ void Runtime::OnComponentAttached(Component& c) {
     if (c.enabled_ && !c.live_ && o.ActiveInHierarchy()) EnableComponent(c);
 }
 
-void Runtime::ActivateNewTree(SceneObject& root) { ActivateTree(root, true); }
+void Runtime::ActivateNewTree(SceneObject& root) {
+    ActivateTree(root, true);
+}
 
 void Runtime::ActivateTree(SceneObject& object, bool parentActive) {
     if (!parentActive || !object.activeSelf_ || object.destroying_) return;
@@ -246,10 +259,12 @@ void Runtime::ActivateTree(SceneObject& object, bool parentActive) {
             c->awoken_ = true;
             Guard(c, "Awake", [c] { c->Awake(); });
         }
-        if (c->enabled_ && !c->live_ && !c->destroying_ && object.ActiveInHierarchy()) EnableComponent(*c);
+        if (c->enabled_ && !c->live_ && !c->destroying_ && object.ActiveInHierarchy())
+            EnableComponent(*c);
     }
     Transform& t = object.GetTransform();
-    for (int i = 0; i < t.ChildCount(); ++i) ActivateTree(t.GetChild(i)->Owner(), object.ActiveInHierarchy());
+    for (int i = 0; i < t.ChildCount(); ++i)
+        ActivateTree(t.GetChild(i)->Owner(), object.ActiveInHierarchy());
 }
 
 void Runtime::DeactivateTree(SceneObject& object) {
@@ -323,7 +338,8 @@ void Runtime::SetComponentEnabled(Component& c, bool enabled) {
 
 void Runtime::OnParentChanged(SceneObject& object, bool wasActiveInHierarchy) {
     Transform* parent = object.GetTransform().Parent();
-    if (parent && parent->Owner().scene_ != object.scene_) MoveTree(object, *parent->Owner().scene_);
+    if (parent && parent->Owner().scene_ != object.scene_)
+        MoveTree(object, *parent->Owner().scene_);
     if (building > 0) return;
     bool now = object.ActiveInHierarchy();
     if (now == wasActiveInHierarchy) return;
@@ -343,6 +359,7 @@ SceneObject& Runtime::CreateObject(std::string name, Transform* parent, Scene* i
     ref.name = std::move(name);
     ref.scene_ = scene;
     scene->objects_.push_back(std::move(object));
+    StructureChanged();
     auto transform = std::make_unique<Transform>();
     ref.transform_ = transform.get();
     ref.AttachComponent(std::move(transform), FindTypeInfo(typeid(Transform)), 0);
@@ -354,11 +371,13 @@ SceneObject& Runtime::CreateObject(std::string name, Transform* parent, Scene* i
     return ref;
 }
 
-SceneObject* Runtime::Instantiate(const Template& tmpl, Transform* parent, bool worldPositionStays) {
+SceneObject* Runtime::Instantiate(const Template& tmpl, Transform* parent,
+                                  bool worldPositionStays) {
     Scene& scene = parent ? *parent->Owner().scene_ : *active_;
     SceneObject* root = nullptr;
     try {
-        root = SceneLoader::BuildTemplate(*this, scene, tmpl, worldPositionStays ? nullptr : parent);
+        root =
+            SceneLoader::BuildTemplate(*this, scene, tmpl, worldPositionStays ? nullptr : parent);
     } catch (const LoadError& e) {
         Log::Error(e.what());
         return nullptr;
@@ -382,7 +401,8 @@ void Runtime::Destroy(SceneObject* object) {
     if (!object || object->destroying_ || !object->IsAlive()) return;
     std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
         o.destroying_ = true;
-        for (int i = 0; i < o.GetTransform().ChildCount(); ++i) mark(o.GetTransform().GetChild(i)->Owner());
+        for (int i = 0; i < o.GetTransform().ChildCount(); ++i)
+            mark(o.GetTransform().GetChild(i)->Owner());
     };
     mark(*object);
     destroyQueue_.push_back(object);
@@ -411,6 +431,7 @@ void Runtime::MoveTree(SceneObject& object, Scene& to) {
     if (it != from->objects_.end()) {
         to.objects_.push_back(std::move(*it));
         from->objects_.erase(it);
+        StructureChanged();
     }
     object.scene_ = &to;
     Transform& t = object.GetTransform();
@@ -449,6 +470,7 @@ void Runtime::FreeObject(SceneObject* object) {
     auto it = std::find_if(scene->objects_.begin(), scene->objects_.end(),
                            [&](auto& p) { return p.get() == object; });
     if (it != scene->objects_.end()) scene->objects_.erase(it);
+    StructureChanged();
 }
 
 SceneObject* Runtime::Find(std::string_view nameOrPath) {
@@ -463,7 +485,8 @@ SceneObject* Runtime::Find(std::string_view nameOrPath) {
     for (Scene* scene : {active_.get(), kept_.get()}) {
         for (auto& o : scene->objects_) {
             if (o->destroying_ || o->name != first || !o->ActiveInHierarchy()) continue;
-            if ((rootOnly || slash != std::string_view::npos) && o->GetTransform().Parent()) continue;
+            if ((rootOnly || slash != std::string_view::npos) && o->GetTransform().Parent())
+                continue;
             if (slash == std::string_view::npos) return o.get();
             Transform* t = o->GetTransform().Find(path.substr(slash + 1));
             if (t && t->Owner().ActiveInHierarchy()) return &t->Owner();
@@ -537,14 +560,23 @@ void Runtime::ResumeRoutines() {
         bool ready = false;
         switch (w.kind) {
             case RoutineWait::Kind::None:
-            case RoutineWait::Kind::NextFrame: ready = true; break;
-            case RoutineWait::Kind::GameSeconds: ready = time_.gameTime + 1e-5 >= w.until; break;
-            case RoutineWait::Kind::RealSeconds: ready = time_.realTime + 1e-5 >= w.until; break;
+            case RoutineWait::Kind::NextFrame:
+                ready = true;
+                break;
+            case RoutineWait::Kind::GameSeconds:
+                ready = time_.gameTime + 1e-5 >= w.until;
+                break;
+            case RoutineWait::Kind::RealSeconds:
+                ready = time_.realTime + 1e-5 >= w.until;
+                break;
             case RoutineWait::Kind::Until: {
-                Guard(st->owner, "routine condition", [&] { ready = w.condition && w.condition(); });
+                Guard(st->owner, "routine condition",
+                      [&] { ready = w.condition && w.condition(); });
                 break;
             }
-            case RoutineWait::Kind::Async: ready = !w.operation || w.operation->IsDone(); break;
+            case RoutineWait::Kind::Async:
+                ready = !w.operation || w.operation->IsDone();
+                break;
         }
         if (!ready) continue;
         st->wait = {};
@@ -564,8 +596,9 @@ void Runtime::ReapRoutines() {
             try {
                 std::rethrow_exception(h.promise().exception);
             } catch (const std::exception& e) {
-                Log::Error((st->ownerLife->alive ? st->owner->DebugName() : std::string("routine")) +
-                           ": routine: " + e.what());
+                Log::Error(
+                    (st->ownerLife->alive ? st->owner->DebugName() : std::string("routine")) +
+                    ": routine: " + e.what());
             } catch (...) {
                 Log::Error("routine: unknown error");
             }
@@ -595,6 +628,7 @@ void Runtime::EndFrame() {
             auto it = std::find_if(o.components_.begin(), o.components_.end(),
                                    [c](auto& p) { return p.get() == c; });
             if (it != o.components_.end()) o.components_.erase(it);
+            StructureChanged();
         }
         std::vector<SceneObject*> objects;
         objects.swap(destroyQueue_);
@@ -624,7 +658,8 @@ std::unique_ptr<Scene> Runtime::BuildSceneFromFile(const std::string& name) {
     std::filesystem::path file = ScenePath(name);
     if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
         throw LoadError("scene '" + name + "': not a scene name");
-    if (!std::filesystem::exists(file)) throw LoadError("scene '" + name + "': no file " + file.filename().string());
+    if (!std::filesystem::exists(file))
+        throw LoadError("scene '" + name + "': no file " + file.filename().string());
     Json doc = SceneLoader::ParseFile(file);
     auto scene = std::make_unique<Scene>(name);
     SceneLoader::BuildScene(*this, *scene, doc, file.filename().string());
@@ -683,11 +718,13 @@ void Runtime::ReplaceScene(std::unique_ptr<Scene> scene) {
         if (SceneObject* o = r.Get()) DestroyNow(*o);
     std::unique_ptr<Scene> old = std::move(active_);
     active_ = std::move(scene);
+    StructureChanged();
     for (auto& o : active_->objects_) o->scene_ = active_.get();
     for (auto* root : active_->Roots()) ActivateNewTree(*root);
     for (int k = 0; k < 3; ++k) {
         std::erase(lists_[k], nullptr);
-        for (size_t i = 0; i < lists_[k].size(); ++i) lists_[k][i]->listIndex_[k] = static_cast<int>(i);
+        for (size_t i = 0; i < lists_[k].size(); ++i)
+            lists_[k][i]->listIndex_[k] = static_cast<int>(i);
         listsDirty_[k] = false;
     }
     for (auto& fn : sceneLoaded) fn(active_->Name());
@@ -700,29 +737,55 @@ std::vector<SceneObject*> Scene::Roots() const {
     return roots;
 }
 
-bool Runtime::QuitRequested() const { return services_->QuitRequested(); }
+bool Runtime::QuitRequested() const {
+    return services_->QuitRequested();
+}
 
 // ---------------------------------------------------------------- facades
 
-float Time::DeltaTime() { return Runtime::Current().TimeData().deltaTime; }
-float Time::UnscaledDeltaTime() { return Runtime::Current().TimeData().unscaledDeltaTime; }
-double Time::GameTime() { return Runtime::Current().TimeData().gameTime; }
-double Time::RealTime() { return Runtime::Current().TimeData().realTime; }
-float Time::TimeScale() { return Runtime::Current().TimeData().timeScale; }
-void Time::SetTimeScale(float scale) { Runtime::Current().TimeData().timeScale = scale < 0 ? 0 : scale; }
-float Time::FixedDeltaTime() { return Runtime::Current().TimeData().fixedDeltaTime; }
-uint64_t Time::FrameCount() { return Runtime::Current().TimeData().frameCount; }
-double Time::FixedTime() { return Runtime::Current().TimeData().fixedTime; }
+float Time::DeltaTime() {
+    return Runtime::Current().TimeData().deltaTime;
+}
+float Time::UnscaledDeltaTime() {
+    return Runtime::Current().TimeData().unscaledDeltaTime;
+}
+double Time::GameTime() {
+    return Runtime::Current().TimeData().gameTime;
+}
+double Time::RealTime() {
+    return Runtime::Current().TimeData().realTime;
+}
+float Time::TimeScale() {
+    return Runtime::Current().TimeData().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    Runtime::Current().TimeData().timeScale = scale < 0 ? 0 : scale;
+}
+float Time::FixedDeltaTime() {
+    return Runtime::Current().TimeData().fixedDeltaTime;
+}
+uint64_t Time::FrameCount() {
+    return Runtime::Current().TimeData().frameCount;
+}
+double Time::FixedTime() {
+    return Runtime::Current().TimeData().fixedTime;
+}
 
-void SceneManager::LoadScene(const std::string& name) { Runtime::Current().RequestSceneLoad(name); }
+void SceneManager::LoadScene(const std::string& name) {
+    Runtime::Current().RequestSceneLoad(name);
+}
 std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(const std::string& name) {
     return Runtime::Current().RequestSceneLoadAsync(name);
 }
-Scene& SceneManager::ActiveScene() { return Runtime::Current().ActiveScene(); }
+Scene& SceneManager::ActiveScene() {
+    return Runtime::Current().ActiveScene();
+}
 bool SceneManager::SceneExists(const std::string& name) {
     return std::filesystem::exists(Runtime::Current().ScenePath(name));
 }
 
-AppServices& Application::Services() { return Runtime::Current().Services(); }
+AppServices& Application::Services() {
+    return Runtime::Current().Services();
+}
 
 }  // namespace Engine

@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "platform/core/AppServices.h"
+#include "platform/core/Event.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/RawEvent.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Resources.h"
@@ -28,8 +30,6 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Time.h"
-#include "platform/core/Event.h"
-#include "platform/core/Random.h"
 
 namespace Engine {
 
@@ -50,9 +50,9 @@ public:
 };
 
 struct RuntimeOptions {
-    std::filesystem::path configDir;  // settings.json
-    std::filesystem::path stateDir;   // logs and other state
-    std::filesystem::path assetsDir;  // holds scenes/ and resources/
+    std::filesystem::path configDir;                       // settings.json
+    std::filesystem::path stateDir;                        // logs and other state
+    std::filesystem::path assetsDir;                       // holds scenes/ and resources/
     std::vector<std::filesystem::path> extraResourceDirs;  // generated resources
     uint64_t seed = 1;
     bool headless = true;
@@ -103,7 +103,8 @@ public:
 
     // ---- objects ----
     // In the parent's scene, else in `scene`, else in the active scene.
-    SceneObject& CreateObject(std::string name, Transform* parent = nullptr, Scene* scene = nullptr);
+    SceneObject& CreateObject(std::string name, Transform* parent = nullptr,
+                              Scene* scene = nullptr);
     // Builds an object tree from a template; none (and an error logged) when it fails.
     SceneObject* Instantiate(const Template& tmpl, Transform* parent = nullptr,
                              bool worldPositionStays = false);
@@ -222,32 +223,64 @@ private:
     std::vector<RawEvent> events_;
     bool startHooksRan_ = false;
     uint64_t generation_ = 0;
+
+    // Searches by type are answered from a list of every component of that type, in scene,
+    // object and component order, made again whenever an object or component comes or goes
+    // (activation and destroy marks are checked on each search).
+    struct TypeScan {
+        uint64_t version = ~0ull;
+        std::vector<Component*> components;
+        std::vector<void*> casts;  // each component as the searched type
+    };
+    template <class T>
+    const TypeScan& ScanOf();
+    void StructureChanged() { ++structureVersion_; }
+    std::unordered_map<std::type_index, TypeScan> typeScans_;
+    uint64_t structureVersion_ = 0;
     bool shutdown_ = false;
 };
 
 template <class T>
-T* Runtime::FindObjectOfType() {
-    T* found = nullptr;
-    auto search = [&found](Scene& scene) {
-        for (auto& o : scene.objects_) {
-            if (found) return;
-            if (o->destroying_ || !o->ActiveInHierarchy()) continue;
-            if (T* t = o->GetComponent<T>()) found = t;
+const Runtime::TypeScan& Runtime::ScanOf() {
+    TypeScan& scan = typeScans_[std::type_index(typeid(T))];
+    if (scan.version == structureVersion_) return scan;
+    scan.version = structureVersion_;
+    scan.components.clear();
+    scan.casts.clear();
+    for (Scene* scene : {active_.get(), kept_.get()}) {
+        for (auto& o : scene->objects_) {
+            for (auto& c : o->components_) {
+                if (T* t = dynamic_cast<T*>(c.get())) {
+                    scan.components.push_back(c.get());
+                    scan.casts.push_back(t);
+                }
+            }
         }
-    };
-    search(*active_);
-    if (!found) search(*kept_);
-    return found;
+    }
+    return scan;
+}
+
+template <class T>
+T* Runtime::FindObjectOfType() {
+    const TypeScan& scan = ScanOf<T>();
+    for (size_t i = 0; i < scan.components.size(); ++i) {
+        const Component* c = scan.components[i];
+        const SceneObject& o = c->Owner();
+        if (c->destroying_ || o.destroying_ || !o.ActiveInHierarchy()) continue;
+        return static_cast<T*>(scan.casts[i]);
+    }
+    return nullptr;
 }
 
 template <class T>
 std::vector<T*> Runtime::FindObjectsOfType() {
+    const TypeScan& scan = ScanOf<T>();
     std::vector<T*> result;
-    for (Scene* scene : {active_.get(), kept_.get()}) {
-        for (auto& o : scene->objects_) {
-            if (o->destroying_ || !o->ActiveInHierarchy()) continue;
-            for (T* t : o->GetComponents<T>()) result.push_back(t);
-        }
+    for (size_t i = 0; i < scan.components.size(); ++i) {
+        const Component* c = scan.components[i];
+        const SceneObject& o = c->Owner();
+        if (c->destroying_ || o.destroying_ || !o.ActiveInHierarchy()) continue;
+        result.push_back(static_cast<T*>(scan.casts[i]));
     }
     return result;
 }

@@ -12,7 +12,13 @@ EnabledList<MeshRenderer>& Renderers() {
 }  // namespace
 
 Aabb MeshRenderer::WorldBounds() const {
-    return MeshBounds(mesh).Transformed(GetTransform().LocalToWorld());
+    const Transform& t = GetTransform();
+    if (boundsVersion_ != t.Version() || boundsMesh_ != mesh) {
+        bounds_ = MeshBounds(mesh).Transformed(t.LocalToWorld());
+        boundsVersion_ = t.Version();
+        boundsMesh_ = mesh;
+    }
+    return bounds_;
 }
 
 const std::vector<MeshRenderer*>& MeshRenderer::Enabled() {

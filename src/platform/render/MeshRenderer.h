@@ -11,6 +11,7 @@
 //
 // A renderer that is switched off or whose object is hidden is neither drawn nor visible.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,11 @@ public:
 private:
     friend class RenderSystem;
     bool visible_ = false;
+    // The bounds are asked for every frame and most objects never move: they are kept until
+    // the transform or the mesh changes.
+    mutable Aabb bounds_{};
+    mutable uint64_t boundsVersion_ = ~0ull;
+    mutable MeshKind boundsMesh_ = MeshKind::Box;
 };
 
 }  // namespace Engine

@@ -76,6 +76,24 @@ void UiSystem::Layout() {
         Visit(c->Owner(), c->RootPlacement(screen), GroupState{}, false, {}, true);
 }
 
+namespace {
+constexpr uint8_t kGroupRole = 1, kScrollRole = 2, kMaskRole = 4, kButtonRole = 8,
+                  kGraphicRole = 16;
+}  // namespace
+
+uint8_t UiSystem::RoleOf(const Component& component) {
+    auto [it, fresh] = roles_.try_emplace(&typeid(component), 0);
+    if (fresh) {
+        const Component* c = &component;
+        it->second = (dynamic_cast<const CanvasGroup*>(c) ? kGroupRole : 0) |
+                     (dynamic_cast<const ScrollRect*>(c) ? kScrollRole : 0) |
+                     (dynamic_cast<const RectMask*>(c) ? kMaskRole : 0) |
+                     (dynamic_cast<const Button*>(c) ? kButtonRole : 0) |
+                     (dynamic_cast<const Graphic*>(c) ? kGraphicRole : 0);
+    }
+    return it->second;
+}
+
 void UiSystem::Visit(SceneObject& object, const UiPlacement& parent, GroupState group, bool clipped,
                      ScreenRect clip, bool isRoot) {
     const UiPlacement p = isRoot ? parent
@@ -84,22 +102,26 @@ void UiSystem::Visit(SceneObject& object, const UiPlacement& parent, GroupState 
     bool mask = false;
     for (auto& c : object.Components()) {
         Component* comp = c.get();
-        if (!comp->IsActiveAndEnabled()) continue;
-        if (auto* g = dynamic_cast<CanvasGroup*>(comp)) {
-            group = g->Apply(group);
-        } else if (auto* s = dynamic_cast<ScrollRect*>(comp)) {
-            s->Apply();
-        } else if (dynamic_cast<RectMask*>(comp)) {
+        const uint8_t role = RoleOf(*comp);
+        if (!(role & (kGroupRole | kScrollRole | kMaskRole)) || !comp->IsActiveAndEnabled())
+            continue;
+        if (role & kGroupRole) {
+            group = static_cast<CanvasGroup*>(comp)->Apply(group);
+        } else if (role & kScrollRole) {
+            static_cast<ScrollRect*>(comp)->Apply();
+        } else {
             mask = true;
         }
     }
     for (auto& c : object.Components()) {
         Component* comp = c.get();
-        if (!comp->IsActiveAndEnabled()) continue;
-        if (auto* b = dynamic_cast<Button*>(comp)) {
+        const uint8_t role = RoleOf(*comp);
+        if (!(role & (kButtonRole | kGraphicRole)) || !comp->IsActiveAndEnabled()) continue;
+        if (role & kButtonRole) {
+            auto* b = static_cast<Button*>(comp);
             if (Graphic* target = b->Target()) target->SetTint(b->StateColor(group.interactable));
-        } else if (auto* g = dynamic_cast<Graphic*>(comp)) {
-            elements_.push_back({g, p, group, clipped, clip});
+        } else {
+            elements_.push_back({static_cast<Graphic*>(comp), p, group, clipped, clip});
         }
     }
     if (mask) {

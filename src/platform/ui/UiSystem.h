@@ -24,6 +24,8 @@
 // valid until the frame ends.
 
 #include <cstdint>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Runtime.h"
@@ -110,6 +112,11 @@ private:
     void Dispatch(const std::vector<Ref<Component>>& targets, const char* what, F&& call);
 
     std::vector<Element> elements_;
+    // What a component is to the layout (a bit each: group, scroll view, mask, button,
+    // graphic), worked out once per component class: the layout runs every frame over
+    // every UI object, and asking each component again would cost more than the layout.
+    uint8_t RoleOf(const Component& component);
+    std::unordered_map<const std::type_info*, uint8_t> roles_;
     bool stale_ = true;  // something may have changed the UI since the last layout
     std::vector<RawEvent> queue_;
     std::vector<Pointer> pointers_;
