@@ -8,6 +8,7 @@
 #include "game/chapters/GameManager.h"
 #include "game/dialogue/DialogueSystem.h"
 #include "game/player/GameControlManager.h"
+#include "game/player/GameControllerModeManager.h"
 #include "game/player/GameHints.h"
 #include "game/player/PlayerInteract.h"
 #include "game/player/PlayerManager.h"
@@ -59,6 +60,8 @@ float WrapDegrees(float a) {
 float Horizontal(const Vec3& a, const Vec3& b) {
     return std::hypot(a.x - b.x, a.z - b.z);
 }
+
+constexpr int64_t kModeFinger = 7;
 
 bool Related(const Engine::SceneObject* a, const Engine::SceneObject* b) {
     if (!a || !b) return false;
@@ -481,6 +484,30 @@ void Autoplay::Steer(Engine::ScriptedInput& script, const Vec3& eye, const Vec3&
     }
 }
 
+bool Autoplay::SwitchMode(Engine::ScriptedInput& script) {
+    // A chapter loaded directly starts in the mode of the run so far (first person in a new
+    // one); the HUD's mode button flips it, as a player would to get the chosen view.
+    auto* modes = GameControllerModeManager::Instance();
+    GameControlManager* hud = GameControlManager::Instance();
+    if (!modes || !hud || modes->IsThirdPerson() == (options_.mode == "third")) return false;
+    for (Engine::Button* b : runtime_.FindObjectsOfType<Engine::Button>()) {
+        if (!b->interactable || !Related(&b->Owner(), &hud->Owner())) continue;
+        for (const Engine::AuthoredListener& l : b->onClick.authored) {
+            if (!l.enabled || !l.method || l.method->name != "ToggleGameControllerMode") continue;
+            auto* rect = b->Owner().GetComponent<Engine::RectTransform>();
+            if (!rect) continue;
+            // A touch: the mouse pointer is locked to the view during play.
+            Trace("switches to " + options_.mode + " person");
+            const Engine::Vec2 at = Engine::ScreenCenterOf(*rect);
+            script.Now().TouchBegin(kModeFinger, at);
+            script.InFrames(2).TouchEnd(kModeFinger, at);
+            busyUntil_ = Now() + Between(0.5f, 1.0f);
+            return true;
+        }
+    }
+    return false;
+}
+
 void Autoplay::HandleFreePlay(Engine::ScriptedInput& script) {
     PlayerManager* player = PlayerManager::Instance();
     if (!player || !player->movement || !player->movement->IsActiveAndEnabled()) return;
@@ -491,6 +518,7 @@ void Autoplay::HandleFreePlay(Engine::ScriptedInput& script) {
     if (!view) return;
     const double now = Now();
     if (now < busyUntil_) return;
+    if (SwitchMode(script)) return;
     // In a chapter a use that leaves no trace in the records missed: the object may be
     // tried again, a few times.
     if (press_.object && now - press_.at > kPressCheck) {

@@ -82,6 +82,7 @@ private:
     bool HandleDialogue(Engine::ScriptedInput& script);
     bool HandleMenus(Engine::ScriptedInput& script);
     void HandleFreePlay(Engine::ScriptedInput& script);
+    bool SwitchMode(Engine::ScriptedInput& script);
 
     Target ChooseTarget();
     void Steer(Engine::ScriptedInput& script, const Engine::Vec3& eye, const Engine::Vec3& aim,
