@@ -9,6 +9,8 @@ namespace Dusklore {
 
 void GameManager10::Start() {
     Engine::Input::SetCursorLock(true);
+    // The ending is watched, not played: no stick, buttons or hint over it.
+    if (auto* hud = GameControlManager::Instance()) hud->GameControlsStatus(false);
 }
 
 void GameManager10::StopTimerAd() {

@@ -10,9 +10,12 @@
 #include "game/menus/GameModeSelection.h"
 #include "game/menus/MainMenuManager.h"
 #include "game/menus/Options.h"
+#include "game/player/GameControlManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/ShippedAssetsFixture.h"
 #include "platform/core/Log.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
 
 namespace {
 
@@ -155,11 +158,34 @@ TEST_F(FrontScenesTest, GalleryPutsThePlayerAtItsStart) {
     EXPECT_NEAR(at.z, start.z, 0.05f);
 }
 
+TEST_F(FrontScenesTest, TheGalleryIsLeftThroughItsPausePanelHome) {
+    runtime->LoadSceneNow("Gallery");
+    Frames(5);
+    Engine::SceneObject* hidden = nullptr;
+    runtime->ForEachObject([&](Engine::SceneObject& o) {
+        if (o.name == "OptionsPanel") hidden = &o;
+    });
+    ASSERT_NE(hidden, nullptr) << "the gallery has the pause panel";
+    Engine::SceneObject& panel = *hidden;
+    ASSERT_FALSE(panel.ActiveSelf());
+    Script().Now().Tap(Engine::KeyCode::Escape);
+    Frames(2);
+    ASSERT_TRUE(panel.ActiveInHierarchy());
+    Script().Now().Click(
+        Engine::ScreenCenterOf(*Object("PauseMenu/OptionsPanel/Panel/Home").GetComponent<Engine::RectTransform>()));
+    Frames(3);
+    runtime->Simulate(3.0f);
+    EXPECT_EQ(Active(), "MainMenu");
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.0f) << "the menu is not left paused";
+}
+
 TEST_F(FrontScenesTest, EndingKeepsProgressUntilItsLastMomentThenReturnsToTheMenu) {
     Engine::Settings::SetString(GameProgress, "GameScene9");
     runtime->LoadSceneNow("GameScene10");
     runtime->Simulate(15.0f);
     EXPECT_EQ(Active(), "GameScene10");
+    EXPECT_FALSE(Dusklore::GameControlManager::Instance()->container->ActiveSelf())
+        << "no play controls over the ending";
     EXPECT_TRUE(Engine::Settings::HasKey(GameProgress));
     EXPECT_TRUE(Object("EndCanvas/Caption").ActiveInHierarchy());
     runtime->Simulate(8.0f);
