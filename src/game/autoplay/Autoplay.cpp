@@ -18,6 +18,7 @@
 #include "game/world/Spell.h"
 #include "game/world/TriggerCol.h"
 #include "game/world/TriggerColLook.h"
+#include "game/world/TriggerOnLook.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/Collider.h"
@@ -62,6 +63,7 @@ float Horizontal(const Vec3& a, const Vec3& b) {
 }
 
 constexpr int64_t kModeFinger = 7;
+constexpr int64_t kHintFinger = 8;
 
 bool Related(const Engine::SceneObject* a, const Engine::SceneObject* b) {
     if (!a || !b) return false;
@@ -153,6 +155,8 @@ Autoplay::Autoplay(Engine::Runtime& runtime, AutoplayOptions options, std::ostre
         Record(AutoplayRecords::Hint(id, text));
         hintId_ = id;
         skipped_.clear();
+        // Now and then a player asks to be shown the way, a few seconds into a new hint.
+        hintAskAt_ = Chance() < 0.5f ? Now() + Between(1.0f, 6.0f) : -1;
     });
     unhook_.push_back([hintId] { GameHintManager::hintSet.RemoveListener(hintId); });
     auto adId = GameControlManager::adRequested.AddListener(
@@ -390,6 +394,11 @@ Autoplay::Target Autoplay::ChooseTarget() {
         if (!o.ActiveInHierarchy() || done_.count(&o) || skipped_.count(&o)) return;
         if (IsTriggerVolume(o)) consider(TargetKind::Trigger, o, 1000);
     });
+    // Things that answer being seen: turned to, after what can be used.
+    for (TriggerOnLook* look : runtime_.FindObjectsOfType<TriggerOnLook>()) {
+        Engine::SceneObject& o = look->Owner();
+        if (look->IsActiveAndEnabled() && !skipped_.count(&o)) consider(TargetKind::Look, o, 500);
+    }
     if (hasHint && bestScore > -50) {
         chosen.kind = TargetKind::Hint;
         chosen.object = hintObject;
@@ -508,6 +517,23 @@ bool Autoplay::SwitchMode(Engine::ScriptedInput& script) {
     return false;
 }
 
+bool Autoplay::AskForHint(Engine::ScriptedInput& script) {
+    if (hintAskAt_ < 0 || Now() < hintAskAt_) return false;
+    hintAskAt_ = -1;
+    GameHintManager* hints = GameHintManager::Instance();
+    if (!hints || !hints->m_HintButton || !hints->m_HintButton->interactable ||
+        !hints->m_HintButton->Owner().ActiveInHierarchy())
+        return false;
+    auto* rect = hints->m_HintButton->Owner().GetComponent<Engine::RectTransform>();
+    if (!rect) return false;
+    Trace("asks for the hint");
+    const Engine::Vec2 at = Engine::ScreenCenterOf(*rect);
+    script.Now().TouchBegin(kHintFinger, at);
+    script.InFrames(2).TouchEnd(kHintFinger, at);
+    busyUntil_ = Now() + Between(0.5f, 1.5f);
+    return true;
+}
+
 void Autoplay::HandleFreePlay(Engine::ScriptedInput& script) {
     PlayerManager* player = PlayerManager::Instance();
     if (!player || !player->movement || !player->movement->IsActiveAndEnabled()) return;
@@ -518,7 +544,7 @@ void Autoplay::HandleFreePlay(Engine::ScriptedInput& script) {
     if (!view) return;
     const double now = Now();
     if (now < busyUntil_) return;
-    if (SwitchMode(script)) return;
+    if (SwitchMode(script) || AskForHint(script)) return;
     // In a chapter a use that leaves no trace in the records missed: the object may be
     // tried again, a few times.
     if (press_.object && now - press_.at > kPressCheck) {
@@ -542,7 +568,8 @@ void Autoplay::HandleFreePlay(Engine::ScriptedInput& script) {
     if (target_.kind == TargetKind::None) {
         target_ = ChooseTarget();
         if (target_.kind != TargetKind::None) {
-            static const char* kKinds[] = {"none", "waypoint", "interactable", "volume", "hint"};
+            static const char* kKinds[] = {"none",   "waypoint", "interactable",
+                                           "volume", "hint",     "sight"};
             const Vec3 p = target_.point;
             Trace(std::string("heads for the ") + kKinds[static_cast<int>(target_.kind)] + " " +
                   (target_.object ? target_.object->name : std::string()) + " at " +
@@ -596,6 +623,15 @@ void Autoplay::HandleFreePlay(Engine::ScriptedInput& script) {
                 return;
             }
             Steer(script, view->Position(), {c.x, view->Position().y, c.z}, 0, true);
+            return;
+        }
+        case TargetKind::Look: {
+            auto* look = target_.object->GetComponent<TriggerOnLook>();
+            if (!look || !look->IsActiveAndEnabled()) {
+                target_ = {};
+                return;
+            }
+            Steer(script, view->Position(), target_.point, 0, false);
             return;
         }
         case TargetKind::Interactable: {

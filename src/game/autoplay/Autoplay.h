@@ -2,8 +2,10 @@
 // The autoplay: plays the game as a player would, through the input layer only, and prints
 // what the story does as one record per line (the forms are in AutoplayRecords.h). It reads
 // the scene to plan (buttons on screen, the current hint's target, interactables, trigger
-// volumes, an authored AutoplayRoute, the player's pose) and answers with keys, axes and
-// pointer clicks scripted for the next frame; it never calls the game to make things happen.
+// volumes, things that answer being looked at, an authored AutoplayRoute, the player's pose)
+// and answers with keys, axes, pointer clicks and touches scripted for the next frame (the
+// HUD's mode and hint buttons are touched, as the pointer is locked to the view in play); it
+// never calls the game to make things happen.
 //
 // What stays true:
 //  - Records are written as they happen; the closing "done" record is written once, last.
@@ -65,7 +67,7 @@ public:
     const std::vector<std::string>& Records() const { return records_; }
 
 private:
-    enum class TargetKind { None, Waypoint, Interactable, Trigger, Hint };
+    enum class TargetKind { None, Waypoint, Interactable, Trigger, Hint, Look };
     struct Target {
         TargetKind kind = TargetKind::None;
         Engine::Ref<Engine::SceneObject> object;
@@ -83,6 +85,7 @@ private:
     bool HandleMenus(Engine::ScriptedInput& script);
     void HandleFreePlay(Engine::ScriptedInput& script);
     bool SwitchMode(Engine::ScriptedInput& script);
+    bool AskForHint(Engine::ScriptedInput& script);
 
     Target ChooseTarget();
     void Steer(Engine::ScriptedInput& script, const Engine::Vec3& eye, const Engine::Vec3& aim,
@@ -120,7 +123,8 @@ private:
     std::map<const Engine::Object*, int> done_;
     std::set<const Engine::Object*> skipped_;  // unreachable until the story moves on
     int eventsSeen_ = 0;
-    int hintId_ = -1;  // the hint set last, until the next story event
+    int hintId_ = -1;        // the hint set last, until the next story event
+    double hintAskAt_ = -1;  // when to press the hint button for it, if at all
     size_t waypoint_ = 0;
     Engine::Vec3 lastPosition_{0, 0, 0};
     double lastMoveCheck_ = 0;
