@@ -66,6 +66,15 @@ protected:
         director->Pause();
         dialogueSystem->StartDialogue(from, to, [cutscene = director] { cutscene->Resume(); });
     }
+    // The same, and once the cutscene goes on again `then` runs (the player let go while the
+    // cutscene plays out, a hint).
+    void PauseForDialogue(int from, int to, std::function<void(Self&)> then) {
+        director->Pause();
+        Talk(from, to, [then = std::move(then)](Self& c) {
+            c.director->Resume();
+            then(c);
+        });
+    }
 
     // A cutscene gives the house back: it ends, the player is freed where the scene arranges
     // him, and a hint says what to do next.

@@ -34,9 +34,7 @@ void GameManager3::RunEvent(int index) {
             PlayCutscene("Scene5");
             break;
         case 5:
-            director->Pause();
-            Talk(104, 110, [](GameManager3& c) {
-                c.director->Resume();
+            PauseForDialogue(104, 110, [](GameManager3& c) {
                 Player().UnlockAll();
                 c.SetHint(1);
             });

@@ -20,9 +20,7 @@ void GameManager5::RunEvent(int index) {
             PauseForDialogue(122, 127);
             break;
         case 2:
-            director->Pause();
-            Talk(128, 134, [](GameManager5& c) {
-                c.director->Resume();
+            PauseForDialogue(128, 134, [](GameManager5&) {
                 Player().UnlockAll();
                 Player().ArrangePlayer();
             });

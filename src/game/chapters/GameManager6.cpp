@@ -32,9 +32,7 @@ void GameManager6::RunEvent(int index) {
             PauseForDialogue(154, 159);
             break;
         case 4:
-            director->Pause();
-            Talk(160, 163, [](GameManager6& c) {
-                c.director->Resume();
+            PauseForDialogue(160, 163, [](GameManager6& c) {
                 Player().UnlockAll();
                 c.SetHint(1);
             });
