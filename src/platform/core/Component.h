@@ -24,6 +24,7 @@ enum ComponentCallback : uint32_t {
     kCallbackUpdate = 1u << 0,
     kCallbackFixedUpdate = 1u << 1,
     kCallbackLateUpdate = 1u << 2,
+    kCallbackVisibility = 1u << 3,  // OnBecameVisible or OnBecameInvisible
     kCallbackAll = 0xffffffffu,
 };
 

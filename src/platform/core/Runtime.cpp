@@ -627,6 +627,7 @@ void Runtime::EndFrame() {
             c->MarkDead();
             auto it = std::find_if(o.components_.begin(), o.components_.end(),
                                    [c](auto& p) { return p.get() == c; });
+            if (c->callbacks_ & kCallbackVisibility) --o.visibilityListeners_;
             if (it != o.components_.end()) o.components_.erase(it);
             StructureChanged();
         }

@@ -38,6 +38,7 @@ void SceneObject::AttachComponent(std::unique_ptr<Component> component, const Ty
     c.owner_ = this;
     c.type_ = type;
     c.callbacks_ = callbacks;
+    if (callbacks & kCallbackVisibility) ++visibilityListeners_;
     components_.push_back(std::move(component));
     if (Runtime::HasCurrent()) Runtime::Current().OnComponentAttached(c);
 }
@@ -49,7 +50,9 @@ Component* SceneObject::GetComponentByTypeName(std::string_view typeName) const 
     return nullptr;
 }
 
-bool SceneObject::SendMessage(std::string_view method) { return SendMessage(method, std::string()); }
+bool SceneObject::SendMessage(std::string_view method) {
+    return SendMessage(method, std::string());
+}
 
 bool SceneObject::SendMessage(std::string_view method, const std::string& argument) {
     bool any = false;
@@ -68,14 +71,22 @@ bool SceneObject::SendMessage(std::string_view method, const std::string& argume
     return any;
 }
 
-int SceneObject::ChildObjectCount() const { return transform_->ChildCount(); }
-SceneObject& SceneObject::ChildObject(int index) const { return transform_->GetChild(index)->Owner(); }
+int SceneObject::ChildObjectCount() const {
+    return transform_->ChildCount();
+}
+SceneObject& SceneObject::ChildObject(int index) const {
+    return transform_->GetChild(index)->Owner();
+}
 SceneObject* SceneObject::ParentObject() const {
     return transform_->Parent() ? &transform_->Parent()->Owner() : nullptr;
 }
 
-SceneObject* SceneObject::Find(std::string_view nameOrPath) { return Runtime::Current().Find(nameOrPath); }
+SceneObject* SceneObject::Find(std::string_view nameOrPath) {
+    return Runtime::Current().Find(nameOrPath);
+}
 
-SceneObject* SceneObject::Create(std::string name) { return &Runtime::Current().CreateObject(std::move(name)); }
+SceneObject* SceneObject::Create(std::string name) {
+    return &Runtime::Current().CreateObject(std::move(name));
+}
 
 }  // namespace Engine

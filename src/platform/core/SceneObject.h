@@ -59,6 +59,10 @@ public:
 
     std::string DebugName() const override { return name; }
 
+    // Some component here overrides OnBecameVisible or OnBecameInvisible (switched on or
+    // not): only such objects are worth asking whether a camera sees them.
+    bool HearsVisibility() const { return visibilityListeners_ > 0; }
+
     // Hierarchy without the Transform type, for the templates above.
     int ChildObjectCount() const;
     SceneObject& ChildObject(int index) const;
@@ -82,6 +86,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
     bool destroying_ = false;
+    int visibilityListeners_ = 0;  // components whose type hears OnBecameVisible/Invisible
 };
 
 // Bits of per-frame hooks a component type really overrides, worked out at compile time so
@@ -104,6 +109,9 @@ constexpr uint32_t CallbacksOf() {
         mask |= kCallbackFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
         mask |= kCallbackLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::OnBecameVisible), void (Component::*)()> ||
+                  !std::is_same_v<decltype(&T::OnBecameInvisible), void (Component::*)()>)
+        mask |= kCallbackVisibility;
     return mask;
 }
 

@@ -8,6 +8,7 @@
 // by the transform, decide whether the object is inside a camera's view: once per frame the
 // render system compares them with every enabled camera and tells the object's enabled
 // components OnBecameVisible / OnBecameInvisible when that changes, with or without a window.
+// Objects with no component that overrides those hooks are not asked.
 //
 // A renderer that is switched off or whose object is hidden is neither drawn nor visible.
 
@@ -33,7 +34,8 @@ public:
     // The surface drawn this frame.
     const Material& EffectiveMaterial() const { return material ? material->surface : surface; }
     Aabb WorldBounds() const;
-    // Inside some enabled camera's view at the last evaluation.
+    // Inside some enabled camera's view at the last evaluation; kept only for renderers
+    // whose object has a component that hears visibility changes.
     bool IsVisible() const { return visible_; }
 
     static const std::vector<MeshRenderer*>& Enabled();

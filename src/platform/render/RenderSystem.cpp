@@ -110,6 +110,7 @@ void RenderSystem::UpdateVisibility() {
     std::vector<std::pair<Ref<MeshRenderer>, bool>> changes;
     std::vector<Ref<MeshRenderer>> nowVisible;
     for (MeshRenderer* r : MeshRenderer::Enabled()) {
+        if (!r->Owner().HearsVisibility()) continue;
         bool inView = false;
         if (!views.empty()) {
             const Aabb bounds = r->WorldBounds();
