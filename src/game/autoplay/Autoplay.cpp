@@ -390,10 +390,14 @@ Autoplay::Target Autoplay::ChooseTarget() {
         else if (eventsSeen_ > used->second)
             consider(TargetKind::Interactable, o, 2000);
     }
-    runtime_.ForEachObject([&](Engine::SceneObject& o) {
-        if (!o.ActiveInHierarchy() || done_.count(&o) || skipped_.count(&o)) return;
-        if (IsTriggerVolume(o)) consider(TargetKind::Trigger, o, 1000);
-    });
+    auto volume = [&](Engine::Component* c) {
+        Engine::SceneObject& o = c->Owner();
+        if (done_.count(&o) || skipped_.count(&o) || !IsTriggerVolume(o)) return;
+        consider(TargetKind::Trigger, o, 1000);
+    };
+    for (TriggerCol* t : runtime_.FindObjectsOfType<TriggerCol>()) volume(t);
+    for (TriggerColLook* t : runtime_.FindObjectsOfType<TriggerColLook>())
+        if (!t->Owner().GetComponent<TriggerCol>()) volume(t);
     // Things that answer being seen: turned to, after what can be used.
     for (TriggerOnLook* look : runtime_.FindObjectsOfType<TriggerOnLook>()) {
         Engine::SceneObject& o = look->Owner();

@@ -100,9 +100,15 @@ void UiSystem::Visit(SceneObject& object, const UiPlacement& parent, GroupState 
                                  : PlaceChild(parent, object.GetComponent<RectTransform>(),
                                               object.GetTransform().LocalScale());
     bool mask = false;
-    for (auto& c : object.Components()) {
-        Component* comp = c.get();
+    // Layout first (groups, scroll views, masks), then what is drawn or tinted.
+    constexpr size_t kMost = 16;
+    uint8_t roles[kMost];
+    const auto& components = object.Components();
+    const size_t count = std::min(components.size(), kMost);
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component* comp = components[i].get();
         const uint8_t role = RoleOf(*comp);
+        if (i < count) roles[i] = role;
         if (!(role & (kGroupRole | kScrollRole | kMaskRole)) || !comp->IsActiveAndEnabled())
             continue;
         if (role & kGroupRole) {
@@ -113,9 +119,9 @@ void UiSystem::Visit(SceneObject& object, const UiPlacement& parent, GroupState 
             mask = true;
         }
     }
-    for (auto& c : object.Components()) {
-        Component* comp = c.get();
-        const uint8_t role = RoleOf(*comp);
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component* comp = components[i].get();
+        const uint8_t role = i < count ? roles[i] : RoleOf(*comp);
         if (!(role & (kButtonRole | kGraphicRole)) || !comp->IsActiveAndEnabled()) continue;
         if (role & kButtonRole) {
             auto* b = static_cast<Button*>(comp);
