@@ -10,3 +10,18 @@ add_test(NAME autoplay_ending_to_menu
          COMMAND bash ${DUSK_AUTOPLAY} $<TARGET_FILE:dusklore> ending_to_menu --scene GameScene10 --until MainMenu)
 set_tests_properties(autoplay_ending_to_menu PROPERTIES TIMEOUT 600
   ENVIRONMENT "PROGRESS=GameScene9;EXPECT_SCENES=GameScene10 MainMenu;EXPECT_NO_PROGRESS=1")
+
+# The whole story, from the splash to the main menu after the ending, once in every language
+# (odd rows over the shoulder), checked against the lines as written.
+foreach(row RANGE 0 32)
+  math(EXPR third "${row} % 2")
+  if(third)
+    set(mode third)
+  else()
+    set(mode first)
+  endif()
+  add_test(NAME autoplay_story_row${row}
+           COMMAND bash ${DUSK_AUTOPLAY} $<TARGET_FILE:dusklore> story_row${row} --lang ${row} --mode ${mode} --seed ${row})
+  set_tests_properties(autoplay_story_row${row} PROPERTIES TIMEOUT 900 LABELS story
+    ENVIRONMENT "STORY_ROW=${row};EXPECT_NO_PROGRESS=1")
+endforeach()

@@ -4,7 +4,8 @@
 # Environment: EXPECT_LINES="0-20" (every line id in the range shown exactly once),
 # EXPECT_EVENTS="GameManager1:0-9" (that script's events in order),
 # EXPECT_SCENES="Splash MainMenu ..." (scenes in this order), PROGRESS="GameScene9" (stored
-# before the run), EXPECT_NO_PROGRESS=1 ("GameProgress" gone at the end).
+# before the run), EXPECT_NO_PROGRESS=1 ("GameProgress" gone at the end), STORY_ROW=N (the
+# whole story checked against the lines of language row N by check-story.py).
 set -euo pipefail
 program="$1"
 name="$2"
@@ -36,6 +37,10 @@ if [ -n "${EXPECT_EVENTS:-}" ]; then
   got="$(grep "^event $script " "$records" | cut -d' ' -f3 | paste -sd' ' -)"
   want="$(seq -s' ' "${range%-*}" "${range#*-}")"
   [ "$got" = "$want" ] || fail "events of $script were '$got', expected '$want'"
+fi
+if [ -n "${STORY_ROW:-}" ]; then
+  here="$(cd "$(dirname "$0")" && pwd)"
+  python3 "$here/check-story.py" "$records" "$here/../../assets/lines" "$STORY_ROW" || fail "the story did not play as written"
 fi
 if [ -n "${EXPECT_NO_PROGRESS:-}" ] && grep -q '"GameProgress"' "$data/settings.json" 2>/dev/null; then
   fail "GameProgress is still stored"

@@ -179,6 +179,9 @@ double Autoplay::Now() const {
 void Autoplay::Record(const std::string& record) {
     if (finished_) return;
     records_.push_back(record);
+    // Ads and analytics follow from any press (a hint asked for, a filter tried); only the
+    // story's own records show that a use was taken.
+    if (record.rfind("ad ", 0) != 0 && record.rfind("analytics ", 0) != 0) ++storyRecords_;
     if (out_) *out_ << record << '\n' << std::flush;
     stall_.Progress(Engine::Time::GameTime());
 }
@@ -552,7 +555,7 @@ void Autoplay::HandleFreePlay(Engine::ScriptedInput& script) {
     // In a chapter a use that leaves no trace in the records missed: the object may be
     // tried again, a few times.
     if (press_.object && now - press_.at > kPressCheck) {
-        if (records_.size() == press_.records && runtime_.FindObjectOfType<GameManager>() &&
+        if (storyRecords_ == press_.records && runtime_.FindObjectOfType<GameManager>() &&
             ++tries_[press_.object.Get()] < kMaxTries)
             done_.erase(press_.object.Get());
         press_ = {};
@@ -652,7 +655,7 @@ void Autoplay::HandleFreePlay(Engine::ScriptedInput& script) {
                 script.Now().Tap(KeyCode::E);
                 Trace("presses E at " + target_.object->name);
                 done_[target_.object.Get()] = eventsSeen_;
-                press_ = {target_.object, records_.size(), now};
+                press_ = {target_.object, storyRecords_, now};
                 target_ = {};
                 busyUntil_ = now + Between(0.3f, 0.8f);
                 return;

@@ -102,6 +102,7 @@ private:
     AutoplayOptions options_;
     std::ostream* out_;
     std::vector<std::string> records_;
+    size_t storyRecords_ = 0;  // records other than ads and analytics
     StallDetector stall_;
     std::mt19937_64 rng_;
     bool finished_ = false;

@@ -1,0 +1,90 @@
+// Every chapter scene as shipped: it saves itself as the place to resume, and a seeded
+// autoplay from its start plays the same run every time, down to where the player ends up.
+
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+
+#include "StoryFixture.h"
+#include "game/framework/SettingsKeys.h"
+
+using namespace Dusklore;
+using GameTest::StoryFixture;
+
+namespace {
+
+struct Chapter {
+    const char* scene;
+    const char* next;
+    uint64_t hash;  // of the records and the final pose with seed 7, first person
+};
+
+// When a scene's content changes on purpose, its run changes with it: run this test with
+// DUSK_PRINT_STORY_HASHES=1 to see the new values.
+const Chapter kChapters[] = {
+    {"GameScene1", "GameScene2", 0xaa4451ab0c46f3f4ull},
+    {"GameScene2", "GameScene3", 0xe0a4ba5698e6d6f7ull},
+    {"GameScene3", "GameScene4", 0xc08b13408fa33f0cull},
+    {"GameScene4", "GameScene5", 0x0b92ddd43a5c1a2full},
+    {"GameScene5", "GameScene6", 0xafb40d61478146d9ull},
+    {"GameScene6", "GameScene7", 0xf0c59314a776f63dull},
+    {"GameScene7", "GameScene8", 0xed6d3945120a6003ull},
+    {"GameScene8", "GameScene9", 0x1f924563d84e0ea8ull},
+    {"GameScene9", "GameScene10", 0xd9cd7d4ee158791dull},
+    {"GameScene10", "MainMenu", 0x349cc198f2ba2612ull},
+};
+
+void PrintTo(const Chapter& c, std::ostream* os) {
+    *os << c.scene;
+}
+
+uint64_t Fnv1a(const std::string& text, uint64_t h = 1469598103934665603ull) {
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+class StoryRunTest : public StoryFixture, public ::testing::WithParamInterface<Chapter> {};
+
+TEST_P(StoryRunTest, SavesItselfAsThePlaceToResume) {
+    Engine::Settings::SetString(SettingsKeys::GameProgress, "GameScene1");
+    LoadChapter(GetParam().scene);
+    EXPECT_EQ(loadMessages, "");
+    if (std::string(GetParam().scene) == "GameScene10") {
+        EXPECT_EQ(Engine::Settings::GetString(SettingsKeys::GameProgress, ""), "GameScene1")
+            << "the ending clears the progress only at its very end";
+    } else {
+        EXPECT_EQ(Engine::Settings::GetString(SettingsKeys::GameProgress, ""), GetParam().scene);
+    }
+}
+
+TEST_P(StoryRunTest, ASeededRunFromTheSceneStartRepeatsExactly) {
+    ASSERT_EQ(Autoplay(GetParam().scene, GetParam().next, 7), 0) << bot->Failure();
+    std::string run;
+    for (const std::string& r : bot->Records()) run += r + "\n";
+    if (PlayerManager* p = Player()) {
+        const Engine::Transform& body = p->movement->GetTransform();
+        char pose[160];
+        std::snprintf(pose, sizeof pose, "%.4f %.4f %.4f / %.4f %.4f %.4f %.4f", body.Position().x,
+                      body.Position().y, body.Position().z, body.Rotation().w, body.Rotation().x,
+                      body.Rotation().y, body.Rotation().z);
+        run += pose;
+    }
+    const uint64_t hash = Fnv1a(run);
+    if (std::getenv("DUSK_PRINT_STORY_HASHES"))
+        std::printf("%s 0x%016" PRIx64 "ull\n", GetParam().scene, hash);
+    EXPECT_EQ(hash, GetParam().hash) << run.substr(run.size() > 2000 ? run.size() - 2000 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chapters, StoryRunTest, ::testing::ValuesIn(kChapters),
+                         [](const ::testing::TestParamInfo<Chapter>& info) {
+                             return std::string(info.param.scene);
+                         });
+
+}  // namespace
