@@ -21,6 +21,9 @@ V SmoothAt(const std::vector<Keyframe<T>>& keys, size_t k, double s, ToV toV) {
     auto tangent = [&](size_t i) -> V {
         // Zero slope at the ends: a smooth curve eases in and out.
         if (i == 0 || i + 1 >= n) return V(0);
+        // A key at a jump eases like an end: its slope must not be taken across the jump,
+        // or the curve swings far past both sides of it.
+        if (keys[i].time <= keys[i - 1].time || keys[i + 1].time <= keys[i].time) return V(0);
         double span = keys[i + 1].time - keys[i - 1].time;
         if (span <= 0) return V(0);
         return (toV(keys[i + 1].value) - toV(keys[i - 1].value)) * static_cast<float>(1.0 / span);

@@ -8,7 +8,8 @@
 //
 // Interpolation: "linear" goes straight from key to key; "smooth" passes through every key
 // with a continuous speed, easing in at the first key and out at the last (a cubic whose
-// slope at a key is set by its two neighbours); "step" holds each key until the next.
+// slope at a key is set by its two neighbours) and on both sides of a jump; "step" holds
+// each key until the next.
 // Active flags always step.
 
 #include <string>

@@ -304,6 +304,23 @@ TEST(AnimCurveTest, SmoothPassesThroughEveryKeyWithoutAKink) {
     ExpectNear(curve.Evaluate(9), {0, 0, 0});
 }
 
+TEST(AnimCurveTest, SmoothStaysBetweenItsKeysAroundAJump) {
+    // A camera cut: two keys at one time. Either side eases to a stop, never past its keys.
+    AnimCurve<Vec3> curve;
+    curve.interpolation = Interpolation::Smooth;
+    curve.keys = {{0, {0, 0, 0}}, {1, {0, 0, 0}}, {1, {10, 0, 0}}, {2, {12, 0, 0}}};
+    for (double t = 0; t <= 2.0; t += 0.05) {
+        const Vec3 v = curve.Evaluate(t);
+        if (t < 1.0) {
+            EXPECT_NEAR(v.x, 0, 1e-5f) << t;
+        } else {
+            EXPECT_GE(v.x, 10 - 1e-4f) << t;
+            EXPECT_LE(v.x, 12 + 1e-4f) << t;
+        }
+    }
+    ExpectNear(curve.Evaluate(1.0), {10, 0, 0}, 1e-5f);
+}
+
 TEST_F(TimelineTest, AnimationTracksPlayStatesAndTheTimelineWinsOverTheAnimator) {
     SceneObject& door = Object("ClosetDoor");
     SceneObject& hinge = Object("Hinge", &door);
