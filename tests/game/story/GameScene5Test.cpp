@@ -65,33 +65,7 @@ protected:
 
     // Starts the autoplay on the chapter without running it; BotUntil plays it on.
     void StartBot(uint64_t seed, const std::string& mode = "first") {
-        AutoplayOptions options;
-        options.mode = mode;
-        options.until = "GameScene6";
-        options.seed = seed;
-        bot = std::make_unique<Dusklore::Autoplay>(*runtime, options, &botOut);
-        runtime->LoadSceneNow("GameScene5");
-    }
-    // Lets the autoplay play frame by frame until `done` holds; `each` runs after every frame.
-    bool BotUntil(const std::function<bool()>& done, const std::function<void()>& each = {},
-                  int maxFrames = 40000) {
-        HeadlessBackend backend;
-        backend.beforeFrame = [this](Runtime&, uint64_t) { bot->BeforeFrame(); };
-        for (int i = 0; i < maxFrames && !done(); ++i) {
-            backend.Run(*runtime, 1);
-            if (each) each();
-        }
-        return done();
-    }
-
-    // The story records of a run: events and lines, in the order they came.
-    std::vector<std::string> StoryRecords() const {
-        std::vector<std::string> out;
-        for (const std::string& r : bot->Records()) {
-            if (r.rfind("event ", 0) == 0) out.push_back(r);
-            if (r.rfind("line ", 0) == 0) out.push_back(r.substr(0, r.find(' ', 5)));
-        }
-        return out;
+        StoryFixture::StartBot("GameScene5", "GameScene6", seed, mode);
     }
 
     std::vector<Moment> moments;

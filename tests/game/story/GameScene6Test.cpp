@@ -61,27 +61,7 @@ protected:
     Image* BlackImage() { return Object("Black")->GetComponent<Image>(); }
 
     void StartBot(uint64_t seed, const std::string& mode = "first") {
-        AutoplayOptions options;
-        options.mode = mode;
-        options.until = "GameScene7";
-        options.seed = seed;
-        bot = std::make_unique<Dusklore::Autoplay>(*runtime, options, &botOut);
-        runtime->LoadSceneNow("GameScene6");
-    }
-    bool BotUntil(const std::function<bool()>& done, int maxFrames = 30000) {
-        HeadlessBackend backend;
-        backend.beforeFrame = [this](Runtime&, uint64_t) { bot->BeforeFrame(); };
-        for (int i = 0; i < maxFrames && !done(); ++i) backend.Run(*runtime, 1);
-        return done();
-    }
-
-    std::vector<std::string> StoryRecords() const {
-        std::vector<std::string> out;
-        for (const std::string& r : bot->Records()) {
-            if (r.rfind("event ", 0) == 0) out.push_back(r);
-            if (r.rfind("line ", 0) == 0) out.push_back(r.substr(0, r.find(' ', 5)));
-        }
-        return out;
+        StoryFixture::StartBot("GameScene6", "GameScene7", seed, mode);
     }
 
     std::vector<Moment> moments;

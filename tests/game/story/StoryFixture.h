@@ -67,6 +67,38 @@ protected:
         return bot->Run(backend, budget);
     }
 
+    // Makes the autoplay for a run of `scene` up to `until` and loads the scene; the run is
+    // then stepped with BotUntil.
+    void StartBot(const std::string& scene, const std::string& until, uint64_t seed,
+                  const std::string& mode = "first") {
+        Dusklore::AutoplayOptions options;
+        options.mode = mode;
+        options.until = until;
+        options.seed = seed;
+        bot = std::make_unique<Dusklore::Autoplay>(*runtime, options, &botOut);
+        runtime->LoadSceneNow(scene);
+    }
+    // Lets the autoplay play frame by frame until `done` holds; `each` runs after every frame.
+    bool BotUntil(const std::function<bool()>& done, const std::function<void()>& each = {},
+                  int maxFrames = 40000) {
+        Engine::HeadlessBackend backend;
+        backend.beforeFrame = [this](Engine::Runtime&, uint64_t) { bot->BeforeFrame(); };
+        for (int i = 0; i < maxFrames && !done(); ++i) {
+            backend.Run(*runtime, 1);
+            if (each) each();
+        }
+        return done();
+    }
+    // The story records of the bot's run: events, and lines by id, in the order they came.
+    std::vector<std::string> StoryRecords() const {
+        std::vector<std::string> out;
+        for (const std::string& r : bot->Records()) {
+            if (r.rfind("event ", 0) == 0) out.push_back(r);
+            if (r.rfind("line ", 0) == 0) out.push_back(r.substr(0, r.find(' ', 5)));
+        }
+        return out;
+    }
+
     // The scene's object of that name, shown or hidden (none fails the test there).
     Engine::SceneObject* Object(const std::string& name) {
         Engine::SceneObject* found = nullptr;
