@@ -79,7 +79,8 @@ void RegisterPlayer(Engine::Registry& r) {
     r.Struct<GameHintData>("GameHintData")
         .Field("Index", &GameHintData::Index)
         .Field("hint", &GameHintData::hint)
-        .Field("m_Indicator", &GameHintData::m_Indicator);
+        .Field("m_Indicator", &GameHintData::m_Indicator)
+        .Field("key", &GameHintData::key);
     r.Component<GameHints>("GameHints")
         .FieldFn("m_Hints", [](GameHints& h, const Engine::Json& j, Engine::LoadContext& ctx) {
             Engine::FieldCodec<HintList>::Read(*h.m_Hints, j, ctx);
