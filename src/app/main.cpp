@@ -7,9 +7,9 @@
 #include <iostream>
 
 #include "app/WindowSession.h"
+#include "game/ContentCheckRun.h"
 #include "game/GameRuntime.h"
 #include "game/autoplay/Autoplay.h"
-#include "game/dialogue/ContentCheck.h"
 #include "game/framework/SettingsKeys.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Log.h"
@@ -65,9 +65,9 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", cl.screenshot,
                    "Draw --frames frames of the start scene (no display needed) and write the last "
                    "to this PNG file");
-    app.add_flag(
-        "--check-content", cl.checkContent,
-        "Check the story text of every language: cells, speakers, glyphs, fit in the dialogue box");
+    app.add_flag("--check-content", cl.checkContent,
+                 "Check the story and interface text of every language: cells, speakers, keys, "
+                 "glyphs, fit in the dialogue box and the labels");
     app.add_flag("--autoplay", cl.autoplay,
                  "Play the game through its input (headless only) and print what the story does");
     app.add_option("--until", cl.until,
@@ -80,11 +80,13 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     if (cl.checkContent) {
-        Engine::RuntimeOptions options;
-        options.runStartHooks = false;
-        Engine::Runtime runtime(std::move(options));
-        Dusklore::ContentReport report = Dusklore::CheckContent(std::cout);
-        return report.Passed() ? 0 : 1;
+        Engine::RuntimeOptions options = Engine::DefaultRuntimeOptions(argv[0]);
+        if (options.assetsDir.empty()) {
+            std::fprintf(stderr,
+                         "dusklore: cannot find the game's assets folder next to the program\n");
+            return 2;
+        }
+        return Dusklore::CheckAllContent(std::cout, std::move(options)) ? 0 : 1;
     }
 
     Engine::RuntimeOptions options = Engine::DefaultRuntimeOptions(argv[0], cl.dataDir);
