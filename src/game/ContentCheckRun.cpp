@@ -9,6 +9,7 @@
 #include "game/dialogue/ContentCheck.h"
 #include "game/dialogue/InterfaceTextCheck.h"
 #include "game/dialogue/LocalizedText.h"
+#include "game/player/GameHints.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 
@@ -20,6 +21,25 @@ std::string PathOf(Engine::SceneObject& object) {
     for (Engine::Transform* t = object.GetTransform().Parent(); t; t = t->Parent())
         path = t->Owner().name + "/" + path;
     return path;
+}
+
+// The scene's hints, each tried on the HUD's hint panel, which shows them all in turn.
+std::vector<LabelMisfit> TryHints(const std::string& scene, int& labels) {
+    GameHintManager* hints = GameHintManager::Instance();
+    if (!hints || !hints->m_HintText) return {};
+    auto* panel = hints->m_HintText->GetComponent<LocalizedText>();
+    if (!panel) return {};
+    const std::string shown = panel->key;
+    std::vector<LabelMisfit> misfits;
+    for (const GameHintData& hint : *hints->m_CurrentHintList) {
+        if (hint.key.empty()) continue;
+        ++labels;
+        panel->key = hint.key;
+        for (LabelMisfit& misfit : TryLabels({{scene + ": the hint panel", panel}}))
+            misfits.push_back(std::move(misfit));
+    }
+    panel->key = shown;
+    return misfits;
 }
 
 std::vector<std::string> SceneNames(const std::filesystem::path& assets) {
@@ -67,6 +87,7 @@ bool CheckAllContent(std::ostream& out, Engine::RuntimeOptions options) {
         });
         labels += static_cast<int>(sites.size());
         for (LabelMisfit& misfit : TryLabels(sites)) misfits.push_back(std::move(misfit));
+        for (LabelMisfit& misfit : TryHints(scene, labels)) misfits.push_back(std::move(misfit));
     }
 
     const bool textsPassed = CheckInterfaceText(out, labels, misfits).Passed();
