@@ -18,6 +18,12 @@ void GameHintManager::ResetHint() {
     for (auto& entry : *m_CurrentHintList) {
         if (entry.m_Indicator) entry.m_Indicator->SetActive(false);
     }
+    hintReset.Invoke();
+}
+
+std::string GameHintManager::HintText(int id) const {
+    if (id < 0 || id >= static_cast<int>(m_CurrentHintList->size())) return "";
+    return (*m_CurrentHintList)[id].hint;
 }
 
 void GameHintManager::SetHint(int id) {
@@ -38,7 +44,7 @@ void GameHintManager::ShowHintRewarded() {
     HintContainer->Owner().SetActive(true);
     if (_currentHintID < 0 || _currentHintID >= static_cast<int>(m_CurrentHintList->size())) return;
     const GameHintData& entry = (*m_CurrentHintList)[_currentHintID];
-    m_HintText->SetText(entry.hint);
+    m_HintText->SetText(HintText(_currentHintID));
     if (entry.m_Indicator) entry.m_Indicator->SetActive(true);
     m_HintButton->Owner().SetActive(false);
 }
