@@ -3,6 +3,7 @@
 #include "game/autoplay/AutoplayRoute.h"
 #include "game/chapters/ChapterTypes.h"
 #include "game/dialogue/DialogueSystem.h"
+#include "game/dialogue/LocalizedText.h"
 #include "game/framework/FrameworkTypes.h"
 #include "game/menus/MenuTypes.h"
 #include "game/player/CameraManager.h"
@@ -35,6 +36,11 @@ void RegisterDialogue(Engine::Registry& r) {
         .Field("source", &DialogueSystem::source)
         .Field("loadSpeed", &DialogueSystem::loadSpeed)
         .Field("_text", &DialogueSystem::_text);
+    r.Component<LocalizedText>("LocalizedText")
+        .Field("key", &LocalizedText::key)
+        .Field("label", &LocalizedText::label)
+        .Field("minScale", &LocalizedText::minScale)
+        .Method("Refresh", &LocalizedText::Refresh);
 }
 
 void RegisterPlayer(Engine::Registry& r) {
@@ -76,7 +82,8 @@ void RegisterPlayer(Engine::Registry& r) {
     r.Struct<GameHintData>("GameHintData")
         .Field("Index", &GameHintData::Index)
         .Field("hint", &GameHintData::hint)
-        .Field("m_Indicator", &GameHintData::m_Indicator);
+        .Field("m_Indicator", &GameHintData::m_Indicator)
+        .Field("key", &GameHintData::key);
     r.Component<GameHints>("GameHints")
         .FieldFn("m_Hints", [](GameHints& h, const Engine::Json& j, Engine::LoadContext& ctx) {
             Engine::FieldCodec<HintList>::Read(*h.m_Hints, j, ctx);
@@ -109,7 +116,6 @@ void RegisterPlayer(Engine::Registry& r) {
         .Field("cue", &InteractionCue::cue);
     r.Component<ControlsCard>("ControlsCard")
         .Field("panel", &ControlsCard::panel)
-        .Field("title", &ControlsCard::title)
         .Field("rows", &ControlsCard::rows)
         .Field("firstPlay", &ControlsCard::firstPlay)
         .Field("seconds", &ControlsCard::seconds)

@@ -1,7 +1,8 @@
 #include "game/player/ControlsCard.h"
 
+#include "game/dialogue/LocalizedText.h"
+#include "game/dialogue/UiText.h"
 #include "game/framework/SettingsKeys.h"
-#include "game/player/ControlTexts.h"
 #include "game/player/FreePlay.h"
 #include "platform/ui/Image.h"
 
@@ -33,10 +34,21 @@ Engine::TextLabel& AddLabel(Engine::SceneObject& parent, const char* name, Engin
 
 }  // namespace
 
+namespace {
+
+std::string_view GlyphOf(const ControlsCard::Action& action, InputDevice device) {
+    return device == InputDevice::Gamepad ? action.gamepad : action.keyboard;
+}
+
+bool IsTextKey(std::string_view glyph) {
+    return glyph.starts_with("controls.");
+}
+
+}  // namespace
+
 std::string ControlsCard::Glyph(const Action& action, InputDevice device) {
-    const std::string_view glyph =
-        device == InputDevice::Gamepad ? action.gamepad : action.keyboard;
-    return glyph.starts_with("controls.") ? ControlText(glyph) : std::string(glyph);
+    const std::string_view glyph = GlyphOf(action, device);
+    return IsTextKey(glyph) ? UiText::Get(glyph) : std::string(glyph);
 }
 
 void ControlsCard::Awake() {
@@ -81,12 +93,20 @@ void ControlsCard::BuildRows() {
 
 void ControlsCard::Refresh() {
     shownDevice_ = GlyphDevice();
-    shownLanguage_ =
-        Engine::Settings::GetInt(SettingsKeys::Language, SettingsKeys::LanguageDefault);
-    if (title) title->SetText(ControlText("controls.title"));
+    shownLanguage_ = UiText::CurrentLanguage();
     for (size_t i = 0; i < kActions.size() && i < glyphs_.size(); ++i) {
-        if (glyphs_[i]) glyphs_[i]->SetText(Glyph(kActions[i], shownDevice_));
-        if (names_[i]) names_[i]->SetText(ControlText(kActions[i].name));
+        // Letters printed on a key or a button read the same in every language.
+        const std::string_view glyph = GlyphOf(kActions[i], shownDevice_);
+        if (Engine::TextLabel* label = glyphs_[i].Get()) {
+            if (IsTextKey(glyph)) {
+                LocalizedText::Show(*label, std::string(glyph));
+            } else {
+                label->SetFont("latin");
+                label->SetText(std::string(glyph));
+            }
+        }
+        if (Engine::TextLabel* label = names_[i].Get())
+            LocalizedText::Show(*label, std::string(kActions[i].name));
     }
 }
 
@@ -111,10 +131,7 @@ void ControlsCard::Toggle() {
 void ControlsCard::Update() {
     if (firstPlay) FirstPlayStep();
     if (!Shown()) return;
-    if (GlyphDevice() != shownDevice_ ||
-        Engine::Settings::GetInt(SettingsKeys::Language, SettingsKeys::LanguageDefault) !=
-            shownLanguage_)
-        Refresh();
+    if (GlyphDevice() != shownDevice_ || UiText::CurrentLanguage() != shownLanguage_) Refresh();
 }
 
 void ControlsCard::FirstPlayStep() {

@@ -12,8 +12,8 @@
 //    it waits, and goes away should they take up the touch screen while it shows.
 //  - the pause menu's, shown and hidden by its Controls entry (Toggle).
 //
-// The rows are built under `rows` when the card wakes; the glyphs follow the device while
-// the card is on screen.
+// The rows are built under `rows` when the card wakes; the glyphs follow the device, and
+// every text the language, while the card is on screen. The title is the authored label's.
 
 #include <array>
 #include <string>
@@ -51,7 +51,6 @@ public:
     static std::string Glyph(const Action& action, Engine::InputDevice device);
 
     Engine::Ref<Engine::SceneObject> panel;  // what shows and hides
-    Engine::Ref<Engine::TextLabel> title;
     Engine::Ref<Engine::RectTransform> rows;
     bool firstPlay = false;
     float seconds = 12;

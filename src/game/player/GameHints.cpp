@@ -1,8 +1,14 @@
 #include "game/player/GameHints.h"
 
+#include "game/dialogue/LocalizedText.h"
+#include "game/dialogue/UiText.h"
 #include "game/player/GameControlManager.h"
 
 namespace Dusklore {
+
+std::string GameHintData::Shown() const {
+    return key.empty() ? hint : UiText::Get(key);
+}
 
 void GameHints::Awake() {
     if (auto* manager = GameHintManager::Instance()) manager->m_CurrentHintList = m_Hints;
@@ -23,7 +29,16 @@ void GameHintManager::ResetHint() {
 
 std::string GameHintManager::HintText(int id) const {
     if (id < 0 || id >= static_cast<int>(m_CurrentHintList->size())) return "";
-    return (*m_CurrentHintList)[id].hint;
+    return (*m_CurrentHintList)[id].Shown();
+}
+
+void GameHintManager::ShowHintText(Engine::TextLabel& label, int id) const {
+    if (id < 0 || id >= static_cast<int>(m_CurrentHintList->size())) return;
+    const GameHintData& entry = (*m_CurrentHintList)[id];
+    if (entry.key.empty())
+        label.SetText(entry.hint);
+    else
+        LocalizedText::Show(label, entry.key);
 }
 
 void GameHintManager::SetHint(int id) {
@@ -44,7 +59,7 @@ void GameHintManager::ShowHintRewarded() {
     HintContainer->Owner().SetActive(true);
     if (_currentHintID < 0 || _currentHintID >= static_cast<int>(m_CurrentHintList->size())) return;
     const GameHintData& entry = (*m_CurrentHintList)[_currentHintID];
-    m_HintText->SetText(HintText(_currentHintID));
+    ShowHintText(*m_HintText, _currentHintID);
     if (entry.m_Indicator) entry.m_Indicator->SetActive(true);
     m_HintButton->Owner().SetActive(false);
 }

@@ -21,8 +21,13 @@ namespace Dusklore {
 
 struct GameHintData {
     int Index = 0;
-    std::string hint;  // shown to the player and logged as an analytics event; not translated
+    std::string hint;  // the analytics event logged when the hint is set; always English
     Engine::Ref<Engine::SceneObject> m_Indicator;
+    std::string key;  // the interface text shown to the player ("hint.scene2.0")
+
+    // What the player reads, in the current language: the text of `key`, or `hint` for an
+    // entry authored without one.
+    std::string Shown() const;
 };
 
 using HintList = std::vector<GameHintData>;
@@ -53,8 +58,10 @@ public:
     void ShowHintRewarded();
     void CloseIndicator(int id);
     int CurrentHintId() const { return _currentHintID; }
-    // What the player is shown for hint `id`: the panel's text; empty outside the list.
+    // What the player reads for hint `id`, in the current language; empty outside the list.
     std::string HintText(int id) const;
+    // Puts that text on a label (the panel's, the banner's), following the language.
+    void ShowHintText(Engine::TextLabel& label, int id) const;
 
 private:
     int _currentHintID = 0;

@@ -42,7 +42,7 @@ void HintBanner::Update() {
             pending_ = false;
             return;
         }
-        text->SetText(shown);
+        hints->ShowHintText(*text, hintId_);
         banner->SetActive(true);
         until_ = Engine::Time::GameTime() + seconds;
         return;
