@@ -31,6 +31,7 @@ struct CommandLine {
     std::string until;
     int language = -1;
     std::string mode = "first";
+    std::string input = "any";
     bool trace = false;
 };
 
@@ -76,6 +77,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 32));
     app.add_option("--mode", cl.mode, "With --autoplay: the control mode to choose")
         ->check(CLI::IsMember({"first", "third"}));
+    app.add_option("--input", cl.input,
+                   "With --autoplay: the devices to play with (any: every device at hand)")
+        ->check(CLI::IsMember({"any", "keyboard", "gamepad"}));
     app.add_flag("--trace", cl.trace, "With --autoplay: write the bot's plan to standard error");
     CLI11_PARSE(app, argc, argv);
 
@@ -125,7 +129,8 @@ int main(int argc, char** argv) {
         bot = std::make_unique<Dusklore::Autoplay>(
             *runtime,
             Dusklore::AutoplayOptions{cl.until, cl.mode, cl.seed, 120,
-                                      cl.trace ? &std::cerr : nullptr},
+                                      cl.trace ? &std::cerr : nullptr,
+                                      *Dusklore::ParseAutoplayDevices(cl.input)},
             &std::cout);
     }
     const std::string scene = cl.scene.empty() ? kStartScene : cl.scene;
