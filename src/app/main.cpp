@@ -33,6 +33,7 @@ struct CommandLine {
     std::string until;
     int language = -1;
     std::string mode = "first";
+    std::string input = "any";
     bool trace = false;
     std::string services;
     std::string sandboxScreen;
@@ -70,8 +71,9 @@ int main(int argc, char** argv) {
                    "Draw --frames frames of the start scene (no display needed) and write the last "
                    "to this PNG file");
     app.add_flag("--check-content", cl.checkContent,
-                 "Check the story and interface text of every language: cells, speakers, keys, "
-                 "glyphs, fit in the dialogue box and the labels");
+                 "Check the story and interface text of every language (cells, speakers, keys, "
+                 "glyphs, fit in the dialogue box and the labels) and load every scene and "
+                 "resource file");
     app.add_flag("--autoplay", cl.autoplay,
                  "Play the game through its input (headless only) and print what the story does");
     app.add_option("--until", cl.until,
@@ -80,6 +82,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 32));
     app.add_option("--mode", cl.mode, "With --autoplay: the control mode to choose")
         ->check(CLI::IsMember({"first", "third"}));
+    app.add_option("--input", cl.input,
+                   "With --autoplay: the devices to play with (any: every device at hand)")
+        ->check(CLI::IsMember({"any", "keyboard", "gamepad"}));
     app.add_flag("--trace", cl.trace, "With --autoplay: write the bot's plan to standard error");
     app.add_option("--services", cl.services,
                    "Configure the sandbox services (ad networks, consent, analytics) from this "
@@ -142,7 +147,8 @@ int main(int argc, char** argv) {
         bot = std::make_unique<Dusklore::Autoplay>(
             *runtime,
             Dusklore::AutoplayOptions{cl.until, cl.mode, cl.seed, 120,
-                                      cl.trace ? &std::cerr : nullptr},
+                                      cl.trace ? &std::cerr : nullptr,
+                                      *Dusklore::ParseAutoplayDevices(cl.input)},
             &std::cout);
     }
     if (!cl.sandboxScreen.empty()) {

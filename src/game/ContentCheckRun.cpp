@@ -9,6 +9,7 @@
 #include "game/dialogue/ContentCheck.h"
 #include "game/dialogue/InterfaceTextCheck.h"
 #include "game/dialogue/LocalizedText.h"
+#include "game/framework/ContentFiles.h"
 #include "game/player/GameHints.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -62,6 +63,8 @@ bool CheckAllContent(std::ostream& out, Engine::RuntimeOptions options) {
     const std::filesystem::path assets = options.assetsDir;
     std::unique_ptr<Engine::Runtime> runtime = CreateGameRuntime(std::move(options));
     const bool storyPassed = CheckContent(out).Passed();
+    // Every file must read before the scenes are started one by one below.
+    const bool filesPassed = CheckContentFiles(*runtime, out).Passed();
 
     // What the scenes say while they start is not the check's business.
     Engine::Log::SetEchoInfo(false);
@@ -93,7 +96,7 @@ bool CheckAllContent(std::ostream& out, Engine::RuntimeOptions options) {
     const bool textsPassed = CheckInterfaceText(out, labels, misfits).Passed();
     for (const std::string& scene : unloadable)
         out << "texts: the scene " << scene << " does not load\n";
-    return storyPassed && textsPassed && unloadable.empty() && labels > 0;
+    return storyPassed && filesPassed && textsPassed && unloadable.empty() && labels > 0;
 }
 
 }  // namespace Dusklore
