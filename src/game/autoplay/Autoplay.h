@@ -3,9 +3,9 @@
 // what the story does as one record per line (the forms are in AutoplayRecords.h). It reads
 // the scene to plan (buttons on screen, the current hint's target, interactables, trigger
 // volumes, things that answer being looked at, an authored AutoplayRoute, the player's pose,
-// and rays into the physics world for a way around what stands between it and where it goes,
-// see AutoplaySpace.h) and answers with keys, axes, pointer clicks and touches scripted for the next frame (the
-// HUD's mode and hint buttons are touched, as the pointer is locked to the view in play); it
+// and rays for a way around what stands in its path: AutoplaySpace.h) and answers with keys,
+// axes, pointer clicks and touches scripted for the next frame (the HUD's mode and hint
+// buttons are touched, as the pointer is locked to the view in play); it
 // never calls the game to make things happen.
 //
 // What stays true:
