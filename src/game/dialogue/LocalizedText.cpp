@@ -24,6 +24,13 @@ int LanguageThisFrame() {
     return language;
 }
 
+std::string Compose(const std::string& key,
+                    const std::vector<std::pair<std::string, std::string>>& args, int language) {
+    std::string shown = UiText::Get(key, language);
+    for (const auto& [name, value] : args) shown = UiText::Fill(std::move(shown), {{name, value}});
+    return shown;
+}
+
 }  // namespace
 
 void LocalizedText::Awake() {
@@ -68,6 +75,18 @@ void LocalizedText::FitToRect(Engine::TextLabel& text) {
     const float smallest = std::floor(authoredSize_ * minScale);
     for (float size = authoredSize_ - 1; size >= smallest && text.Overflows(); --size)
         text.SetFontSize(size);
+}
+
+void LocalizedText::Show(Engine::TextLabel& label, std::string key,
+                         std::vector<std::pair<std::string, std::string>> args) {
+    if (auto* localized = label.GetComponent<LocalizedText>()) {
+        localized->label = &label;
+        localized->SetKey(std::move(key), std::move(args));
+        return;
+    }
+    const int language = UiText::CurrentLanguage();
+    label.SetFont(std::string(Language(language).font));
+    label.SetText(Compose(key, args, language));
 }
 
 Engine::TextLabel* LocalizedText::Label() {

@@ -39,6 +39,11 @@ public:
 
     int ShownLanguage() const { return shownLanguage_; }
 
+    // Shows `key` on `label`: through the label's LocalizedText when it has one (so the text
+    // follows a language change), else set once in the current language and font.
+    static void Show(Engine::TextLabel& label, std::string key,
+                     std::vector<std::pair<std::string, std::string>> args = {});
+
 private:
     Engine::TextLabel* Label();
     void FitToRect(Engine::TextLabel& text);
