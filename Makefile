@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test test-release test-asan play bench package clean
+.PHONY: all deps configure build test test-release test-asan play bench package fuzz clean
 
 all: build
 
@@ -38,5 +38,10 @@ bench: build
 package: build
 	@cd $(BUILD_DIR) && cpack -G DEB
 
+# Searches every file reader for inputs that break it (clang's libFuzzer); FUZZ_SECONDS each.
+fuzz:
+	@bash scripts/install-deps fuzz
+	@bash scripts/fuzz
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) build-fuzz
