@@ -48,7 +48,8 @@ void AddGameSubsystems(Engine::Runtime& runtime, bool headless) {
     Engine::AddRender(runtime, nullptr);
     if (headless) Engine::AddAudio(runtime, std::make_unique<Engine::SilentAudioBackend>());
     AddLoadFailureReturn(runtime);
-    Engine::FontLibrary::Default().SetWarningSink([](const std::string& m) { Engine::Log::Warning(m); });
+    Engine::FontLibrary::Default().SetWarningSink(
+        [](const std::string& m) { Engine::Log::Warning(m); });
 }
 
 std::unique_ptr<Engine::Runtime> CreateGameRuntime(Engine::RuntimeOptions options) {
