@@ -66,9 +66,14 @@ protected:
         std::filesystem::remove_all(root_);
     }
 
-    // Starts the runtime and the services with `config` (a file); empty: the defaults.
-    Services::Registry& Start(const std::filesystem::path& config = {}, uint64_t seed = 1) {
+    // Starts the runtime and the services with `config` (a file); empty: the defaults, except
+    // that the internet is there (the real check would make a test depend on the machine).
+    Services::Registry& Start(std::filesystem::path config = {}, uint64_t seed = 1) {
         runtime_.reset();
+        if (config.empty()) {
+            config = root_ / "online.json";
+            std::ofstream(config) << R"({"device": {"internet": true}})";
+        }
         Engine::RuntimeOptions options;
         options.stateDir = root_ / "state";
         options.assetsDir = root_ / "assets";
