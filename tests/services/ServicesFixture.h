@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "platform/core/Runtime.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UiSystem.h"
 #include "services/Registry.h"
 
 namespace ServicesTest {
@@ -80,6 +82,7 @@ protected:
         options.headless = true;
         options.seed = seed;
         runtime_ = std::make_unique<Engine::Runtime>(std::move(options));
+        if (withUi_) AddInputAndUi();
         Services::SandboxOptions s;
         s.configFile = config;
         s.seed = seed;
@@ -101,8 +104,17 @@ protected:
         Registry().Settle();
     }
 
+    // Tests of the screens' input set this before Start: the input layer and the UI come first.
+    bool withUi_ = false;
+    void AddInputAndUi();
+
     std::filesystem::path root_;
     std::unique_ptr<Engine::Runtime> runtime_;
 };
+
+inline void ServicesFixture::AddInputAndUi() {
+    Engine::AddInput(*runtime_);
+    Engine::AddUi(*runtime_);
+}
 
 }  // namespace ServicesTest
