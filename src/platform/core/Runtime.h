@@ -61,7 +61,8 @@ struct RuntimeOptions {
 };
 
 // Finds the assets folder from the program's location (the source tree beside the build
-// folder, or an installed copy beside the program) and the generated resources.
+// folder, a copy beside the program, or an installed copy: share/dusklore/ under the
+// program's prefix) and the generated resources.
 RuntimeOptions DefaultRuntimeOptions(const std::filesystem::path& programPath,
                                      const std::filesystem::path& dataDir = {});
 
@@ -106,6 +107,13 @@ public:
     // Observers told when a scene starts loading (the autoplay prints it).
     std::vector<std::function<void(const std::string&)>> sceneLoadStarted;
     std::vector<std::function<void(const std::string&)>> sceneLoaded;
+    // Observers told, once the message is logged, that a requested scene could not be loaded
+    // (the old scene is still up) or that a resource file was refused by its loader.
+    std::vector<std::function<void(const std::string& scene, const std::string& error)>>
+        sceneLoadFailed;
+    std::vector<std::function<void(const std::string& path, const std::type_info& type,
+                                   const std::string& error)>>
+        resourceRefused;
 
     // ---- objects ----
     // In the parent's scene, else in `scene`, else in the active scene.
