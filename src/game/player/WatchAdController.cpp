@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ads/AdsManager.h"
+#include "ads/GoogleAdsManager.h"
 #include "ads/NativeAdsManager.h"
 #include "game/player/GameControlManager.h"
 
@@ -72,7 +73,7 @@ void WatchAdController::BannerAdRemove() {
         switches->RemoveBannerAds = true;
         switches->CanShowBanner = false;
     }
-    if (auto* ads = TrevikAds::AdsManager::Instance()) ads->HideTopBanner();
+    if (auto* google = TrevikAds::GoogleAdsManager::Instance()) google->HideBanner();
     RemovebannerAd = true;
     if (RewardedBannerButton) RewardedBannerButton->interactable = false;
     if (TextRemoveBannerAd) TextRemoveBannerAd->SetActive(false);
