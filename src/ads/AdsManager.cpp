@@ -117,6 +117,13 @@ Engine::Routine AdsManager::LoadingLoop() {
     co_await Engine::WaitRealSeconds(1);
     GoogleAdsManager& google = Google();
     google.CanShowAppOpen = true;
+    // A pass that comes while a full-screen ad is up would replace (and so destroy) the ad
+    // under the player, and its close would never be heard: the game would stay paused. The
+    // ad's own close or failure starts the next pass.
+    if (google.FullScreenAdUp()) {
+        co = {};
+        co_return;
+    }
     if (!google.isInterstitialLoaded()) google.LoadInterstitialAd();
     if (!google.RewardedInterstitialLoaded) google.LoadRewardedInterstitialAd();
     if (!google.RewardedLoaded) google.LoadRewardedAd();

@@ -119,6 +119,10 @@ const AdsConfigAndroid& GoogleAdsManager::Ids() const {
     return *ads;
 }
 
+bool GoogleAdsManager::FullScreenAdUp() const {
+    return Network().FullScreenAdShowing();
+}
+
 void GoogleAdsManager::Print(const std::string& text) const {
     if (DebugMode) Engine::Log::Info(text);
 }
@@ -446,6 +450,7 @@ void GoogleAdsManager::LoadInterstitialAd() {
         interstitialAd.reset();
         return;
     }
+    if (FullScreenAdUp()) return;  // it may be the held one; never destroyed while up
     if (interstitialAd) {
         interstitialAd->Destroy();
         interstitialAd.reset();
@@ -507,6 +512,7 @@ void GoogleAdsManager::LoadAppOpenAd() {
     Print("Requesting App Open ad.");
     ClearMemory();
     if (IsAppOpenAdAvailable()) return;
+    if (FullScreenAdUp()) return;  // it may be the held one; never destroyed while up
     DestroyAppOpenAd();
     const std::string id = GateOpen() ? Ids().AppOpenID : Ids().LowAppOpenID;
     if (id.empty()) return;

@@ -87,6 +87,9 @@ public:
     void DestroyAppOpenAd();
     bool IsAppOpenAdAvailable() const;
 
+    // Whether a full-screen ad of any network is on the screen now.
+    bool FullScreenAdUp() const;
+
     void Print(const std::string& text) const;
     void ClearMemory();
 

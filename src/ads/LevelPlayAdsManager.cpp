@@ -77,6 +77,7 @@ void LevelPlayAdsManager::Load(bool rewarded) {
         rewarded ? RewardedPlacement : InterstitialPlacement,
         [runtime, self, rewarded](const Services::LoadResult& r) {
             PostToMain<LevelPlayAdsManager>(runtime, self, [rewarded, r](LevelPlayAdsManager& l) {
+                if (r.ad) (rewarded ? l.heldRewarded_ : l.heldInterstitial_) = r.ad;
                 if (rewarded) return;  // the rewarded video's ready and failed events log nothing
                 if (r.ad) {
                     l.Logger("I got InterstitialAdReadyEvent");

@@ -56,6 +56,8 @@ private:
     void Load(bool rewarded);
     void Show(bool rewarded);
 
+    // The network keeps loaded ads only while someone holds them: the last one per format.
+    std::shared_ptr<Services::FullScreenAd> heldInterstitial_, heldRewarded_;
     static inline Engine::Ref<LevelPlayAdsManager> instance_;
 };
 

@@ -136,19 +136,21 @@ bool MaxAdsManager::IsAppOpenAdAvailable() const {
 
 void MaxAdsManager::Load(int kind) {
     GetIds();
-    const std::string& id =
+    const std::string id =
         kind == kAppOpen ? AppOpenAdUnitId : kind == kInterstitial ? adUnitId : RewardedadUnitId;
     if (id.empty() || Ready(kind)) return;
     const KindInfo& info = InfoOf(kind);
     ReportAd(info.report, kNetwork, "requested");
     Engine::Runtime* runtime = &Engine::Runtime::Current();
     Engine::Ref<MaxAdsManager> self(this);
-    Network().Load(info.format, id, [runtime, self, &info](const Services::LoadResult& r) {
-        PostToMain<MaxAdsManager>(runtime, self, [&info, r](MaxAdsManager& m) {
-            if (r.ad)
+    Network().Load(info.format, id, [runtime, self, &info, kind, id](const Services::LoadResult& r) {
+        PostToMain<MaxAdsManager>(runtime, self, [&info, kind, id, r](MaxAdsManager& m) {
+            if (r.ad) {
+                m.held_[{kind, id}] = r.ad;
                 m.Logger(info.loaded);
-            else
+            } else {
                 m.Logger(r.error ? r.error->message : std::string("load failed"));
+            }
         });
     });
 }

@@ -7,6 +7,7 @@
 // request) and the pending reward callback. Callbacks come to the main thread first.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -64,6 +65,8 @@ private:
     void Load(int kind);
     void Show(int kind);
 
+    // The network keeps loaded ads only while someone holds them: the last one per unit.
+    std::map<std::pair<int, std::string>, std::shared_ptr<Services::FullScreenAd>> held_;
     bool initialising_ = false;  // one set of network subscriptions, however often Init runs
     static inline Engine::Ref<MaxAdsManager> instance_;
 };

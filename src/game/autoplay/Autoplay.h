@@ -83,6 +83,7 @@ private:
     void End(const std::string& failure);
     void WriteClosing();
 
+    bool HandleAdScreens(Engine::ScriptedInput& script);
     bool HandleReaders(Engine::ScriptedInput& script);
     bool HandleDialogue(Engine::ScriptedInput& script);
     bool HandleMenus(Engine::ScriptedInput& script);
@@ -121,6 +122,7 @@ private:
     double busyUntil_ = 0;
     double pressAt_ = -1;  // the planned press of the current dialogue line or reader
     double menuClickAt_ = -1;
+    double adPressAt_ = -1;  // when to press the button of the ad or consent screen up now
 
     Target target_;
     // Used interactables and entered volumes, with the number of story events seen then.
