@@ -21,11 +21,11 @@ std::optional<std::string> MessageOf(const std::optional<Services::ServiceError>
 // The library answers on the services' worker thread; `then` runs on the main thread.
 Services::ConsentCallback OnMain(GDPRManager& self,
                                  std::function<void(GDPRManager&, std::optional<std::string>)> then) {
-    Engine::Runtime* runtime = &Engine::Runtime::Current();
+    MainThreadQueue* queue = MainQueue();
     Engine::Ref<GDPRManager> ref(&self);
-    return [runtime, ref, then](const std::optional<Services::ServiceError>& error) {
+    return [queue, ref, then](const std::optional<Services::ServiceError>& error) {
         std::optional<std::string> message = MessageOf(error);
-        PostToMain<GDPRManager>(runtime, ref,
+        PostToMain<GDPRManager>(queue, ref,
                                 [then, message](GDPRManager& g) { then(g, message); });
     };
 }

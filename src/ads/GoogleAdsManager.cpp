@@ -140,10 +140,10 @@ void GoogleAdsManager::InitializeAdmob() {
     Services::AdNetwork& network = Network();
     network.SetRequestConfiguration({"SIMULATOR"}, std::nullopt);
     ReportAd("init", kNetwork, "requested");
-    Engine::Runtime* runtime = &Engine::Runtime::Current();
+    MainThreadQueue* queue = MainQueue();
     Engine::Ref<GoogleAdsManager> self(this);
-    network.Initialize("", [runtime, self](const Services::InitStatus&) {
-        PostToMain<GoogleAdsManager>(runtime, self, [](GoogleAdsManager& g) {
+    network.Initialize("", [queue, self](const Services::InitStatus&) {
+        PostToMain<GoogleAdsManager>(queue, self, [](GoogleAdsManager& g) {
             g.Print("Initialization complete.");
             g.LoadAppOpenAd();
         });
@@ -155,11 +155,11 @@ void GoogleAdsManager::InitializeAppOpen() {
     // initialises again; one subscription is enough, a second would answer every return to
     // the foreground twice (two app-open attempts, two failure events).
     if (appStateSubscription_ != 0) return;
-    Engine::Runtime* runtime = &Engine::Runtime::Current();
+    MainThreadQueue* queue = MainQueue();
     Engine::Ref<GoogleAdsManager> self(this);
     appStateSubscription_ = Network().Lifecycle().SubscribeAppState(
-        [runtime, self](Services::AppState state) {
-            PostToMain<GoogleAdsManager>(runtime, self, [state](GoogleAdsManager& g) {
+        [queue, self](Services::AppState state) {
+            PostToMain<GoogleAdsManager>(queue, self, [state](GoogleAdsManager& g) {
                 g.Print(std::string("App State is ") + Services::AppStateName(state));
                 if (state == Services::AppState::Foreground && g.CanShowAppOpen)
                     Orchestrator().ShowAppOpenAd();
@@ -278,10 +278,10 @@ void GoogleAdsManager::MakeBanner(Slot slot, const std::string& unitId, bool ret
 
     // Events of a view that has since been replaced are not this slot's any more.
     std::weak_ptr<Services::BannerView> weak = view;
-    Engine::Runtime* runtime = &Engine::Runtime::Current();
+    MainThreadQueue* queue = MainQueue();
     Engine::Ref<GoogleAdsManager> self(this);
-    auto onMain = [runtime, self, weak, top](std::function<void(GoogleAdsManager&)> fn) {
-        PostToMain<GoogleAdsManager>(runtime, self, [weak, top, fn](GoogleAdsManager& g) {
+    auto onMain = [queue, self, weak, top](std::function<void(GoogleAdsManager&)> fn) {
+        PostToMain<GoogleAdsManager>(queue, self, [weak, top, fn](GoogleAdsManager& g) {
             auto current = top ? g.bannerView : g.nativeBanner;
             if (current && current == weak.lock()) fn(g);
         });
@@ -345,10 +345,10 @@ void GoogleAdsManager::Load(int kind, const std::string& unitId) {
                                          "Rewarded intersitial ad failed to load.",
                                          "App open ad failed to load."};
     ReportAd(TextsOf(kind).report, kNetwork, "requested");
-    Engine::Runtime* runtime = &Engine::Runtime::Current();
+    MainThreadQueue* queue = MainQueue();
     Engine::Ref<GoogleAdsManager> self(this);
-    Network().Load(formats[kind], unitId, [runtime, self, kind](const Services::LoadResult& r) {
-        PostToMain<GoogleAdsManager>(runtime, self, [kind, r](GoogleAdsManager& g) {
+    Network().Load(formats[kind], unitId, [queue, self, kind](const Services::LoadResult& r) {
+        PostToMain<GoogleAdsManager>(queue, self, [kind, r](GoogleAdsManager& g) {
             if (r.ad) {
                 g.Print(loaded[kind]);
                 g.Hold(kind, r.ad);
@@ -381,10 +381,10 @@ void GoogleAdsManager::Hold(int kind, const std::shared_ptr<Services::FullScreen
 }
 
 void GoogleAdsManager::Listen(Services::FullScreenAd& ad, int kind) {
-    Engine::Runtime* runtime = &Engine::Runtime::Current();
+    MainThreadQueue* queue = MainQueue();
     Engine::Ref<GoogleAdsManager> self(this);
-    auto onMain = [runtime, self](std::function<void(GoogleAdsManager&)> fn) {
-        PostToMain<GoogleAdsManager>(runtime, self, std::move(fn));
+    auto onMain = [queue, self](std::function<void(GoogleAdsManager&)> fn) {
+        PostToMain<GoogleAdsManager>(queue, self, std::move(fn));
     };
     const KindTexts& t = TextsOf(kind);
     // Clears the "loaded, not yet opened" flag of the rewarded kinds.

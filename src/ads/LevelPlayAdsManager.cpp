@@ -46,11 +46,10 @@ void LevelPlayAdsManager::Init() {
     network.SetMetadata("is_test_suite", "enable");
     network.ValidateIntegration();
     ReportAd("init", kNetwork, "requested");
-    Engine::Runtime* runtime = &Engine::Runtime::Current();
+    MainThreadQueue* queue = MainQueue();
     Engine::Ref<LevelPlayAdsManager> self(this);
-    network.Initialize(ads->LevelPlayKey, [runtime, self](const Services::InitStatus&) {
-        PostToMain<LevelPlayAdsManager>(
-            runtime, self, [](LevelPlayAdsManager& l) { l.SdkInitializationCompletedEvent(); });
+    network.Initialize(ads->LevelPlayKey, [queue, self](const Services::InitStatus&) {
+        PostToMain<LevelPlayAdsManager>(queue, self, [](LevelPlayAdsManager& l) { l.SdkInitializationCompletedEvent(); });
     });
     network.SetPauseAppWhileShowing(true);
 }
@@ -70,13 +69,13 @@ bool LevelPlayAdsManager::isRewardedLoaded() const {
 
 void LevelPlayAdsManager::Load(bool rewarded) {
     ReportAd(rewarded ? "rewarded" : "inter", kNetwork, "requested");
-    Engine::Runtime* runtime = &Engine::Runtime::Current();
+    MainThreadQueue* queue = MainQueue();
     Engine::Ref<LevelPlayAdsManager> self(this);
     Network().Load(
         rewarded ? Services::AdFormat::Rewarded : Services::AdFormat::Interstitial,
         rewarded ? RewardedPlacement : InterstitialPlacement,
-        [runtime, self, rewarded](const Services::LoadResult& r) {
-            PostToMain<LevelPlayAdsManager>(runtime, self, [rewarded, r](LevelPlayAdsManager& l) {
+        [queue, self, rewarded](const Services::LoadResult& r) {
+            PostToMain<LevelPlayAdsManager>(queue, self, [rewarded, r](LevelPlayAdsManager& l) {
                 if (r.ad) (rewarded ? l.heldRewarded_ : l.heldInterstitial_) = r.ad;
                 if (rewarded) return;  // the rewarded video's ready and failed events log nothing
                 if (r.ad) {
@@ -104,10 +103,10 @@ void LevelPlayAdsManager::Show(bool rewarded) {
         rewarded ? RewardedPlacement : InterstitialPlacement);
     if (!ad) return;
     const char* kind = rewarded ? "rewarded" : "inter";
-    Engine::Runtime* runtime = &Engine::Runtime::Current();
+    MainThreadQueue* queue = MainQueue();
     Engine::Ref<LevelPlayAdsManager> self(this);
-    auto onMain = [runtime, self](std::function<void(LevelPlayAdsManager&)> fn) {
-        PostToMain<LevelPlayAdsManager>(runtime, self, std::move(fn));
+    auto onMain = [queue, self](std::function<void(LevelPlayAdsManager&)> fn) {
+        PostToMain<LevelPlayAdsManager>(queue, self, std::move(fn));
     };
     // Each shown ad carries exactly one set of handlers, however often a load was asked for,
     // so one close is one end event.

@@ -86,15 +86,15 @@ void MaxAdsManager::Init() {
     if (!GateOpen()) return;
     GetIds();
     ReportAd("init", kNetwork, "requested");
-    Engine::Runtime* runtime = &Engine::Runtime::Current();
+    MainThreadQueue* queue = MainQueue();
     Engine::Ref<MaxAdsManager> self(this);
     // Consent may end more than once and each end initialises again; the formats are set up
     // after the first start only, so no handler runs twice for one ad.
     const bool first = !initialising_;
     initialising_ = true;
-    Network().Initialize(ads->AppLovinSDKKey, [runtime, self, first](const Services::InitStatus&) {
+    Network().Initialize(ads->AppLovinSDKKey, [queue, self, first](const Services::InitStatus&) {
         if (!first) return;
-        PostToMain<MaxAdsManager>(runtime, self, [](MaxAdsManager& m) {
+        PostToMain<MaxAdsManager>(queue, self, [](MaxAdsManager& m) {
             m.InitializeAppOpen();
             m.InitializeInterstitialAds();
             m.InitializeRewardedAds();
@@ -141,10 +141,10 @@ void MaxAdsManager::Load(int kind) {
     if (id.empty() || Ready(kind)) return;
     const KindInfo& info = InfoOf(kind);
     ReportAd(info.report, kNetwork, "requested");
-    Engine::Runtime* runtime = &Engine::Runtime::Current();
+    MainThreadQueue* queue = MainQueue();
     Engine::Ref<MaxAdsManager> self(this);
-    Network().Load(info.format, id, [runtime, self, &info, kind, id](const Services::LoadResult& r) {
-        PostToMain<MaxAdsManager>(runtime, self, [&info, kind, id, r](MaxAdsManager& m) {
+    Network().Load(info.format, id, [queue, self, &info, kind, id](const Services::LoadResult& r) {
+        PostToMain<MaxAdsManager>(queue, self, [&info, kind, id, r](MaxAdsManager& m) {
             if (r.ad) {
                 m.held_[{kind, id}] = r.ad;
                 m.Logger(info.loaded);
@@ -174,10 +174,10 @@ void MaxAdsManager::Show(int kind) {
     std::shared_ptr<Services::FullScreenAd> ad = Ready(kind);
     if (!ad) return;
     const KindInfo& info = InfoOf(kind);
-    Engine::Runtime* runtime = &Engine::Runtime::Current();
+    MainThreadQueue* queue = MainQueue();
     Engine::Ref<MaxAdsManager> self(this);
-    auto onMain = [runtime, self](std::function<void(MaxAdsManager&)> fn) {
-        PostToMain<MaxAdsManager>(runtime, self, std::move(fn));
+    auto onMain = [queue, self](std::function<void(MaxAdsManager&)> fn) {
+        PostToMain<MaxAdsManager>(queue, self, std::move(fn));
     };
     Services::FullScreenAdListener l;
     l.opened = [onMain, &info] {

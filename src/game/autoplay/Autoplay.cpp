@@ -254,7 +254,7 @@ void Autoplay::BeforeFrame() {
     HandleFreePlay(*script);
 }
 
-bool Autoplay::HandleAdScreens(Engine::ScriptedInput& script) {
+bool Autoplay::HandleAdScreens(Engine::ScriptedInput&) {
     Services::Registry* services = Services::Registry::Find(runtime_);
     if (!services) return false;
     const Services::ScreenInfo screen = services->Screens().Current();
@@ -274,8 +274,8 @@ bool Autoplay::HandleAdScreens(Engine::ScriptedInput& script) {
         if (button.name != wanted || !button.enabled) continue;
         if (adPressAt_ < 0) adPressAt_ = Now() + Between(0.5f, 2.0f);
         if (Now() >= adPressAt_) {
-            script.Now().Click(button.rect.Center());
-            Trace("press " + wanted + " on " + screen.title);
+            // The sandbox screen takes the press as a click on that button would.
+            if (services->Screens().Press(wanted)) Trace("press " + wanted + " on " + screen.title);
             adPressAt_ = Now() + 1.0;  // a screen still up after a press gets another later
         }
     }

@@ -26,16 +26,16 @@ struct Chapter {
 // When a scene's content changes on purpose, its run changes with it: run this test with
 // DUSK_PRINT_STORY_HASHES=1 to see the new values.
 const Chapter kChapters[] = {
-    {"GameScene1", "GameScene2", 0xaa4451ab0c46f3f4ull},
-    {"GameScene2", "GameScene3", 0xe0a4ba5698e6d6f7ull},
-    {"GameScene3", "GameScene4", 0xc08b13408fa33f0cull},
-    {"GameScene4", "GameScene5", 0x0b92ddd43a5c1a2full},
-    {"GameScene5", "GameScene6", 0xafb40d61478146d9ull},
-    {"GameScene6", "GameScene7", 0xf0c59314a776f63dull},
-    {"GameScene7", "GameScene8", 0xed6d3945120a6003ull},
-    {"GameScene8", "GameScene9", 0x1f924563d84e0ea8ull},
+    {"GameScene1", "GameScene2", 0xd72c294ed5b5cf83ull},
+    {"GameScene2", "GameScene3", 0x7db26ad639449a16ull},
+    {"GameScene3", "GameScene4", 0xab3f34ab056da134ull},
+    {"GameScene4", "GameScene5", 0x8fe0f1091c94308bull},
+    {"GameScene5", "GameScene6", 0x994eb3aaaa637bf7ull},
+    {"GameScene6", "GameScene7", 0x1c0bb4149de22622ull},
+    {"GameScene7", "GameScene8", 0xc744b95932af3f1cull},
+    {"GameScene8", "GameScene9", 0x04385af956041ea0ull},
     {"GameScene9", "GameScene10", 0xd9cd7d4ee158791dull},
-    {"GameScene10", "MainMenu", 0x349cc198f2ba2612ull},
+    {"GameScene10", "MainMenu", 0x05d1d2f0f9c54375ull},
 };
 
 void PrintTo(const Chapter& c, std::ostream* os) {
