@@ -123,7 +123,7 @@ void AdsConfigLoader::Awake() {
 
 void AdsConfigLoader::Start() {
     LoadIds();
-    AdIdsJson = adsConfigAndroid->JsonLink;
+    AdIdsJson = linkOverride.empty() ? adsConfigAndroid->JsonLink : linkOverride;
     if (AdIdsJson.empty()) {
         LoadIds();
         return;

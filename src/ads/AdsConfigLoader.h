@@ -55,6 +55,10 @@ public:
             FirstAdMiss;
     };
 
+    // When set, the remote file is fetched from here instead of the holder's JsonLink (the
+    // program's --ads-config-url, for trying a remote file without repackaging).
+    static inline std::string linkOverride;
+
     static AdsConfigLoader* Instance();
 
     void Awake() override;

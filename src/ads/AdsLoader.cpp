@@ -5,6 +5,10 @@
 namespace TrevikAds {
 
 void AdsLoader::OnRuntimeInitialized(Engine::Runtime& runtime) {
+    if (!enabled) {
+        Engine::Log::Info("ads are off for this run");
+        return;
+    }
     Engine::SceneObject& object = runtime.CreateObject("AdsLoader");
     object.AddComponent<AdsLoader>();
     // The loader lives until the root exists, so a first scene load cannot take it along.

@@ -15,6 +15,9 @@ public:
     // The start hook, run once before the first scene.
     static void OnRuntimeInitialized(Engine::Runtime& runtime);
     static Engine::SceneObject* LoaderObject() { return loader_.Get(); }
+    // False for a run without the framework (the program's --no-ads): the game then runs
+    // as it does whenever the ads are absent.
+    static inline bool enabled = true;
 
     void OnEnable() override;
     Engine::Routine LoadAndInstantiatePrefab();

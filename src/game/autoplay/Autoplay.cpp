@@ -178,7 +178,10 @@ Autoplay::~Autoplay() {
 }
 
 double Autoplay::Now() const {
-    return Engine::Time::RealTime();
+    // The bot's plans stand still while an ad or the consent form has the screen, as a
+    // player's would: its patience with a target is not spent looking at an ad.
+    const double real = Engine::Time::RealTime();
+    return real - screenTime_ - (screenSince_ >= 0 ? real - screenSince_ : 0);
 }
 
 void Autoplay::Record(const std::string& record) {
@@ -258,11 +261,15 @@ bool Autoplay::HandleAdScreens(Engine::ScriptedInput&) {
     Services::Registry* services = Services::Registry::Find(runtime_);
     if (!services) return false;
     const Services::ScreenInfo screen = services->Screens().Current();
+    const double real = Engine::Time::RealTime();
     if (screen.kind != Services::ScreenKind::FullScreenAd &&
         screen.kind != Services::ScreenKind::ConsentForm) {
+        if (screenSince_ >= 0) screenTime_ += real - screenSince_;
+        screenSince_ = -1;
         adPressAt_ = -1;
         return false;
     }
+    if (screenSince_ < 0) screenSince_ = real;
     // A full-screen ad is closed once its close button takes a press (a rewarded ad's after
     // its countdown); the consent form gets the answer this run's player gives.
     std::string wanted = "Close";
@@ -272,11 +279,11 @@ bool Autoplay::HandleAdScreens(Engine::ScriptedInput&) {
     }
     for (const Services::ScreenButton& button : screen.buttons) {
         if (button.name != wanted || !button.enabled) continue;
-        if (adPressAt_ < 0) adPressAt_ = Now() + Between(0.5f, 2.0f);
-        if (Now() >= adPressAt_) {
+        if (adPressAt_ < 0) adPressAt_ = real + Between(0.5f, 2.0f);
+        if (real >= adPressAt_) {
             // The sandbox screen takes the press as a click on that button would.
             if (services->Screens().Press(wanted)) Trace("press " + wanted + " on " + screen.title);
-            adPressAt_ = Now() + 1.0;  // a screen still up after a press gets another later
+            adPressAt_ = real + 1.0;  // a screen still up after a press gets another later
         }
     }
     return true;
