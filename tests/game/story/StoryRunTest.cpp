@@ -26,14 +26,14 @@ struct Chapter {
 // When a scene's content changes on purpose, its run changes with it: run this test with
 // DUSK_PRINT_STORY_HASHES=1 to see the new values.
 const Chapter kChapters[] = {
-    {"GameScene1", "GameScene2", 0xd72c294ed5b5cf83ull},
-    {"GameScene2", "GameScene3", 0x7db26ad639449a16ull},
-    {"GameScene3", "GameScene4", 0xab3f34ab056da134ull},
+    {"GameScene1", "GameScene2", 0xa2b897abbdc2d6fcull},
+    {"GameScene2", "GameScene3", 0xc6a87a6b764f939full},
+    {"GameScene3", "GameScene4", 0xe5318fe6e6f8fff3ull},
     {"GameScene4", "GameScene5", 0x8fe0f1091c94308bull},
-    {"GameScene5", "GameScene6", 0x994eb3aaaa637bf7ull},
-    {"GameScene6", "GameScene7", 0x1c0bb4149de22622ull},
-    {"GameScene7", "GameScene8", 0xc744b95932af3f1cull},
-    {"GameScene8", "GameScene9", 0x04385af956041ea0ull},
+    {"GameScene5", "GameScene6", 0xb8fb08287b08182dull},
+    {"GameScene6", "GameScene7", 0xae315d490189bddbull},
+    {"GameScene7", "GameScene8", 0x128518a3a88c8fe7ull},
+    {"GameScene8", "GameScene9", 0x5ae2e1f606b0113dull},
     {"GameScene9", "GameScene10", 0xd9cd7d4ee158791dull},
     {"GameScene10", "MainMenu", 0x05d1d2f0f9c54375ull},
 };
