@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test test-release test-asan play bench fuzz clean
+.PHONY: all deps configure build test test-release test-asan play bench package fuzz clean
 
 all: build
 
@@ -33,6 +33,10 @@ play: build
 
 bench: build
 	@bash scripts/run-bench $(BUILD_DIR)
+
+# A Debian package of the release build: build/dusklore_<version>_<arch>.deb.
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB
 
 # Searches every file reader for inputs that break it (clang's libFuzzer); FUZZ_SECONDS each.
 fuzz:

@@ -59,7 +59,7 @@ int RunHeadless(Engine::Runtime& runtime, const CommandLine& cl, Dusklore::Autop
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Dusklore: a short first-person horror adventure"};
+    CLI::App app{"Dusklore: a short first-person horror adventure", "dusklore"};
     app.set_version_flag("--version", std::string("dusklore ") + DUSK_VERSION);
     CommandLine cl;
     app.add_flag("--headless", cl.headless,
