@@ -5,7 +5,8 @@
 
 namespace TrevikAds {
 
-#define DUSK_FIELD(holder, name) {#name, &holder::name}
+#define DUSK_FIELD(holder, name) \
+    { #name, &holder::name }
 
 const std::vector<HolderField<AdsConfigAndroid>>& FieldsOf(const AdsConfigAndroid*) {
     using H = AdsConfigAndroid;

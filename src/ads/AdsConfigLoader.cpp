@@ -46,8 +46,8 @@ void SetHolderField(Holder& config, const std::string& fieldName, const std::str
                 if (std::optional<int32_t> parsed = ParseInt32(value))
                     config.*(*number) = *parsed;
                 else
-                    Engine::Log::Error("Failed to parse '" + value +
-                                       "' as an integer for field " + fieldName);
+                    Engine::Log::Error("Failed to parse '" + value + "' as an integer for field " +
+                                       fieldName);
             }
         } catch (const std::exception& e) {
             Engine::Log::Error("Error setting field " + fieldName + ": " + e.what());
@@ -96,7 +96,8 @@ bool IsOne(const std::optional<std::string>& value, const char* key) {
 void IdsTextFile::RegisterLoader() {
     Engine::Resources::RegisterLoader(
         typeid(IdsTextFile), {".txt"},
-        [](const std::string&, const std::filesystem::path& file) -> std::shared_ptr<Engine::Asset> {
+        [](const std::string&,
+           const std::filesystem::path& file) -> std::shared_ptr<Engine::Asset> {
             std::ifstream in(file, std::ios::binary);
             if (!in) throw std::runtime_error("cannot read " + file.string());
             auto asset = std::make_shared<IdsTextFile>();
@@ -156,8 +157,7 @@ void AdsConfigLoader::SetField(AdsConfigIOS& config, const std::string& fieldNam
 
 Engine::Routine AdsConfigLoader::DownloadAdIdsFile() {
     Services::HttpOptions options;
-    options.connectTimeout =
-        std::chrono::milliseconds(static_cast<int64_t>(connectTimeout * 1000));
+    options.connectTimeout = std::chrono::milliseconds(static_cast<int64_t>(connectTimeout * 1000));
     options.totalTimeout = std::chrono::milliseconds(static_cast<int64_t>(totalTimeout * 1000));
     std::shared_ptr<Services::HttpRequest> request =
         Services::Registry::Get().Http().Get(AdIdsJson, options);
@@ -175,9 +175,9 @@ bool AdsConfigLoader::ApplyRemoteText(const std::string& body) {
     Engine::Json root = Engine::Json::parse(body, nullptr, false);
     if (root.is_discarded() || !root.is_object() || !root.contains(KEY_ANDROID) ||
         !root[KEY_ANDROID].is_array()) {
-        Engine::Log::Error(std::string("Error downloading JSON file: ") +
-                           (root.is_discarded() ? "the file is not JSON"
-                                                : "the file has no \"Android\" list"));
+        Engine::Log::Error(
+            std::string("Error downloading JSON file: ") +
+            (root.is_discarded() ? "the file is not JSON" : "the file has no \"Android\" list"));
         return false;
     }
     for (const Engine::Json& element : root[KEY_ANDROID]) {

@@ -47,12 +47,11 @@ public:
 
     // One element of the remote file; an absent key is no value at all.
     struct AdIdsData {
-        std::optional<std::string> LowBanner, BannerID, AppOpenID, LowAppOpenID,
-            LowInterstitialID, InterstitialID, RewardedID, RewardedInterstitial, NativeBanner,
-            LowNativeBanner, AdmobAppID, AppLovinBannerID, AppLovinAppOpenID,
-            AppLovinInterstitialID, AppLovinRewardedID, AppLovinNativeBannerID, LevelPlayKey,
-            DisableAdsVersion, DisableInHouse, InterstitialOrder, RewardedOrder, _50PercentAds,
-            FirstAdMiss;
+        std::optional<std::string> LowBanner, BannerID, AppOpenID, LowAppOpenID, LowInterstitialID,
+            InterstitialID, RewardedID, RewardedInterstitial, NativeBanner, LowNativeBanner,
+            AdmobAppID, AppLovinBannerID, AppLovinAppOpenID, AppLovinInterstitialID,
+            AppLovinRewardedID, AppLovinNativeBannerID, LevelPlayKey, DisableAdsVersion,
+            DisableInHouse, InterstitialOrder, RewardedOrder, _50PercentAds, FirstAdMiss;
     };
 
     // When set, the remote file is fetched from here instead of the holder's JsonLink (the

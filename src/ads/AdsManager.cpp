@@ -54,10 +54,14 @@ void AdsManager::Start() {
 
 int32_t AdsManager::MemoryNeeded(Ram memory) {
     switch (memory) {
-        case Ram::None: return 0;
-        case Ram::RAM_1024: return 1500;
-        case Ram::RAM_2048: return 2500;
-        case Ram::RAM_3072: return 3500;
+        case Ram::None:
+            return 0;
+        case Ram::RAM_1024:
+            return 1500;
+        case Ram::RAM_2048:
+            return 2500;
+        case Ram::RAM_3072:
+            return 3500;
     }
     return -1;
 }

@@ -19,8 +19,8 @@ void ReadOrder(std::vector<AdsOrder>& out, const Engine::Json& j, Engine::LoadCo
     if (!j.is_array()) ctx.Fail("expected a list of {\"Character\", \"orderNumber\"}");
     out.clear();
     for (const Engine::Json& entry : j) {
-        if (!entry.is_object() || !entry.contains("Character") ||
-            !entry["Character"].is_string() || entry["Character"].get<std::string>().size() != 1 ||
+        if (!entry.is_object() || !entry.contains("Character") || !entry["Character"].is_string() ||
+            entry["Character"].get<std::string>().size() != 1 ||
             !entry.value("orderNumber", Engine::Json()).is_number_integer())
             ctx.Fail("an order entry is {\"Character\": one letter, \"orderNumber\": an integer}");
         out.emplace_back(static_cast<unsigned char>(entry["Character"].get<std::string>()[0]),
@@ -77,7 +77,8 @@ void RegisterAdsTypes(Engine::Registry& r) {
         .Method("RateUs", &AdsManager::RateUs)
         .Method("MoreGames", &AdsManager::MoreGames)
         .Method("OpenPrivacyPolicy", &AdsManager::OpenPrivacyPolicy);
-    r.Component<GoogleAdsManager>("GoogleAdsManager").Field("DebugMode", &GoogleAdsManager::DebugMode);
+    r.Component<GoogleAdsManager>("GoogleAdsManager")
+        .Field("DebugMode", &GoogleAdsManager::DebugMode);
     r.Component<MaxAdsManager>("MaxAdsManager")
         .Field("ShowDebug", &MaxAdsManager::ShowDebug)
         .Method("OpenDebugger", &MaxAdsManager::OpenDebugger)

@@ -19,14 +19,13 @@ std::optional<std::string> MessageOf(const std::optional<Services::ServiceError>
 }
 
 // The library answers on the services' worker thread; `then` runs on the main thread.
-Services::ConsentCallback OnMain(GDPRManager& self,
-                                 std::function<void(GDPRManager&, std::optional<std::string>)> then) {
+Services::ConsentCallback OnMain(
+    GDPRManager& self, std::function<void(GDPRManager&, std::optional<std::string>)> then) {
     MainThreadQueue* queue = MainQueue();
     Engine::Ref<GDPRManager> ref(&self);
     return [queue, ref, then](const std::optional<Services::ServiceError>& error) {
         std::optional<std::string> message = MessageOf(error);
-        PostToMain<GDPRManager>(queue, ref,
-                                [then, message](GDPRManager& g) { then(g, message); });
+        PostToMain<GDPRManager>(queue, ref, [then, message](GDPRManager& g) { then(g, message); });
     };
 }
 
@@ -67,8 +66,8 @@ void GDPRManager::GatherConsent(Completion onComplete) {
                 onComplete(std::nullopt);
                 return;
             }
-            Library().LoadAndShowFormIfRequired(OnMain(
-                g, [onComplete](GDPRManager&, std::optional<std::string> formError) {
+            Library().LoadAndShowFormIfRequired(
+                OnMain(g, [onComplete](GDPRManager&, std::optional<std::string> formError) {
                     onComplete(formError);
                 }));
         }));
@@ -82,7 +81,8 @@ void GDPRManager::ShowPolicy() {
 void GDPRManager::ShowPrivacyOptionsForm(Completion onComplete) {
     ReportAd("consent", "-", "requested");
     Library().ShowPrivacyOptionsForm(OnMain(
-        *this, [onComplete](GDPRManager&, std::optional<std::string> error) { onComplete(error); }));
+        *this,
+        [onComplete](GDPRManager&, std::optional<std::string> error) { onComplete(error); }));
 }
 
 void GDPRManager::OnCompleteFunction(std::optional<std::string> errorMessage) {

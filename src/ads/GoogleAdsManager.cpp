@@ -157,8 +157,8 @@ void GoogleAdsManager::InitializeAppOpen() {
     if (appStateSubscription_ != 0) return;
     MainThreadQueue* queue = MainQueue();
     Engine::Ref<GoogleAdsManager> self(this);
-    appStateSubscription_ = Network().Lifecycle().SubscribeAppState(
-        [queue, self](Services::AppState state) {
+    appStateSubscription_ =
+        Network().Lifecycle().SubscribeAppState([queue, self](Services::AppState state) {
             PostToMain<GoogleAdsManager>(queue, self, [state](GoogleAdsManager& g) {
                 g.Print(std::string("App State is ") + Services::AppStateName(state));
                 if (state == Services::AppState::Foreground && g.CanShowAppOpen)
@@ -169,8 +169,7 @@ void GoogleAdsManager::InitializeAppOpen() {
 
 // ---- banners ----
 
-Services::BannerSize GoogleAdsManager::TopBannerSize(int bannerType, bool tablet,
-                                                     int screenWidth) {
+Services::BannerSize GoogleAdsManager::TopBannerSize(int bannerType, bool tablet, int screenWidth) {
     switch (static_cast<AdsManager::BannerType>(bannerType)) {
         case AdsManager::BannerType::SmallBanner:
             return tablet ? Services::BannerSize::Custom(468, 90)
@@ -264,11 +263,10 @@ void GoogleAdsManager::MakeBanner(Slot slot, const std::string& unitId, bool ret
     Engine::AppServices& device = Services::Registry::Get().Device();
     const bool tablet = DeviceTypeChecker::GetDeviceType(device) == ENUM_Device_Type::Tablet;
     const bool top = slot == Slot::Top;
-    auto view = top ? network.CreateBanner(
-                          unitId,
-                          TopBannerSize(static_cast<int>(Orchestrator().Banner), tablet,
-                                        device.ScreenWidth()),
-                          Services::BannerPosition::Top)
+    auto view = top ? network.CreateBanner(unitId,
+                                           TopBannerSize(static_cast<int>(Orchestrator().Banner),
+                                                         tablet, device.ScreenWidth()),
+                                           Services::BannerPosition::Top)
                     : network.CreateBanner(unitId, SecondSlotSize(tablet),
                                            Services::BannerPosition::BottomLeft);
     if (!view) throw std::runtime_error("the network made no banner view");
@@ -305,8 +303,12 @@ void GoogleAdsManager::MakeBanner(Slot slot, const std::string& unitId, bool ret
             }
         });
     };
-    listener.opened = [onMain] { onMain([](GoogleAdsManager& g) { g.Print("Banner ad opening."); }); };
-    listener.closed = [onMain] { onMain([](GoogleAdsManager& g) { g.Print("Banner ad closed."); }); };
+    listener.opened = [onMain] {
+        onMain([](GoogleAdsManager& g) { g.Print("Banner ad opening."); });
+    };
+    listener.closed = [onMain] {
+        onMain([](GoogleAdsManager& g) { g.Print("Banner ad closed."); });
+    };
     listener.paid = [onMain](const Services::AdValue& value) {
         onMain([value](GoogleAdsManager& g) {
             g.Print(Paid("Banner ad received a paid event.", value));
@@ -340,10 +342,9 @@ void GoogleAdsManager::Load(int kind, const std::string& unitId) {
         "Interstitial ad failed to load with error: ", "Rewarded ad failed to load with error: ",
         "Rewarded intersitial ad failed to load with error: ",
         "App open ad failed to load with error: "};
-    static const char* const failed[] = {"Interstitial ad failed to load.",
-                                         "Rewarded ad failed to load.",
-                                         "Rewarded intersitial ad failed to load.",
-                                         "App open ad failed to load."};
+    static const char* const failed[] = {
+        "Interstitial ad failed to load.", "Rewarded ad failed to load.",
+        "Rewarded intersitial ad failed to load.", "App open ad failed to load."};
     ReportAd(TextsOf(kind).report, kNetwork, "requested");
     MainThreadQueue* queue = MainQueue();
     Engine::Ref<GoogleAdsManager> self(this);
@@ -363,7 +364,9 @@ void GoogleAdsManager::Load(int kind, const std::string& unitId) {
 
 void GoogleAdsManager::Hold(int kind, const std::shared_ptr<Services::FullScreenAd>& ad) {
     switch (kind) {
-        case kInterstitial: interstitialAd = ad; break;
+        case kInterstitial:
+            interstitialAd = ad;
+            break;
         case kRewarded:
             rewardedAd = ad;
             RewardedLoaded = true;
@@ -504,8 +507,7 @@ void GoogleAdsManager::ShowRewardedInterstitialAd(std::function<void(bool)> call
 }
 
 bool GoogleAdsManager::IsAppOpenAdAvailable() const {
-    return appOpenAd && appOpenAd->CanShow() &&
-           Services::Registry::Get().Now() < appOpenExpireTime;
+    return appOpenAd && appOpenAd->CanShow() && Services::Registry::Get().Now() < appOpenExpireTime;
 }
 
 void GoogleAdsManager::LoadAppOpenAd() {

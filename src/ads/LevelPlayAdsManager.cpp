@@ -49,7 +49,8 @@ void LevelPlayAdsManager::Init() {
     MainThreadQueue* queue = MainQueue();
     Engine::Ref<LevelPlayAdsManager> self(this);
     network.Initialize(ads->LevelPlayKey, [queue, self](const Services::InitStatus&) {
-        PostToMain<LevelPlayAdsManager>(queue, self, [](LevelPlayAdsManager& l) { l.SdkInitializationCompletedEvent(); });
+        PostToMain<LevelPlayAdsManager>(
+            queue, self, [](LevelPlayAdsManager& l) { l.SdkInitializationCompletedEvent(); });
     });
     network.SetPauseAppWhileShowing(true);
 }
@@ -124,8 +125,8 @@ void LevelPlayAdsManager::Show(bool rewarded) {
         onMain([](LevelPlayAdsManager& lp) { lp.Logger("I got InterstitialAdClickedEvent"); });
     };
     l.failedToShow = [onMain, rewarded, kind](const Services::AdError& error) {
-        onMain([rewarded, kind, code = error.Code(), message = error.message](
-                   LevelPlayAdsManager& lp) {
+        onMain([rewarded, kind, code = error.Code(),
+                message = error.message](LevelPlayAdsManager& lp) {
             if (!rewarded)
                 lp.Logger("I got InterstitialAdShowFailedEvent, code :  " + std::to_string(code) +
                           ", description : " + message);

@@ -116,8 +116,9 @@ void MaxAdsManager::InitializeRewardedAds() {
 }
 
 std::shared_ptr<Services::FullScreenAd> MaxAdsManager::Ready(int kind) const {
-    const std::string& id =
-        kind == kAppOpen ? AppOpenAdUnitId : kind == kInterstitial ? adUnitId : RewardedadUnitId;
+    const std::string& id = kind == kAppOpen        ? AppOpenAdUnitId
+                            : kind == kInterstitial ? adUnitId
+                                                    : RewardedadUnitId;
     if (id.empty()) return nullptr;
     return Network().ReadyAd(InfoOf(kind).format, id);
 }
@@ -136,8 +137,9 @@ bool MaxAdsManager::IsAppOpenAdAvailable() const {
 
 void MaxAdsManager::Load(int kind) {
     GetIds();
-    const std::string id =
-        kind == kAppOpen ? AppOpenAdUnitId : kind == kInterstitial ? adUnitId : RewardedadUnitId;
+    const std::string id = kind == kAppOpen        ? AppOpenAdUnitId
+                           : kind == kInterstitial ? adUnitId
+                                                   : RewardedadUnitId;
     if (id.empty() || Ready(kind)) return;
     const KindInfo& info = InfoOf(kind);
     ReportAd(info.report, kNetwork, "requested");

@@ -60,7 +60,8 @@ public:
     }
 
     void OnDestroy() override {
-        if (Engine::Runtime::HasCurrent()) quittingGeneration_ = Engine::Runtime::Current().Generation();
+        if (Engine::Runtime::HasCurrent())
+            quittingGeneration_ = Engine::Runtime::Current().Generation();
     }
 
 private:

@@ -25,8 +25,8 @@ void TrevikAnalytics::Start() {
 
 std::string TrevikAnalytics::Filter(const std::string& str) {
     size_t first = 0;
-    while (first < str.size() && (str[first] == '.' || str[first] == ' ' ||
-                                  (str[first] >= '0' && str[first] <= '9')))
+    while (first < str.size() &&
+           (str[first] == '.' || str[first] == ' ' || (str[first] >= '0' && str[first] <= '9')))
         ++first;
     std::string name = str.substr(first);
     for (char& c : name)

@@ -26,9 +26,9 @@ struct LineCase {
 TEST(IdsTextFile, EachLineNeedsExactlyOneSeparator) {
     const LineCase cases[] = {
         {"BannerIDX:Xabc", "abc"},
-        {"  BannerID X:X abc  \r", "abc"},  // trimmed, a carriage return included
-        {"BannerIDX:X", ""},                // nothing after the separator: the empty text
-        {"BannerID:abc", "default"},        // a colon is not the separator
+        {"  BannerID X:X abc  \r", "abc"},    // trimmed, a carriage return included
+        {"BannerIDX:X", ""},                  // nothing after the separator: the empty text
+        {"BannerID:abc", "default"},          // a colon is not the separator
         {"BannerIDX:XabcX:Xdef", "default"},  // three pieces
         {"", "default"},
         {"bannerIDX:Xabc", "default"},  // names are case-sensitive
@@ -44,7 +44,8 @@ TEST(IdsTextFile, EachLineNeedsExactlyOneSeparator) {
 TEST(IdsTextFile, SeveralLinesAndTheFieldsOnlyTheFileCanSet) {
     AdsConfigAndroid holder;
     auto file = TextFile(
-        "BannerIDX:Xb1\nAppLovinSDKKeyX:Xkey\r\n\nPrivacyPolicyX:Xhttps://p\nJsonLinkX:Xhttp://j\n");
+        "BannerIDX:Xb1\nAppLovinSDKKeyX:Xkey\r\n\nPrivacyPolicyX:Xhttps://p\nJsonLinkX:Xhttp://"
+        "j\n");
     AdsConfigLoader::LoadIdsFromTextFile(file.get(), holder);
     EXPECT_EQ(holder.BannerID, "b1");
     EXPECT_EQ(holder.AppLovinSDKKey, "key");
@@ -71,9 +72,9 @@ TEST(IdsTextFile, TheBundleCodeIsANumberOnAndroidAndATextOnIos) {
 
 TEST(IdsTextFile, IntegersAreWholeDecimalNumbers) {
     const std::pair<const char*, std::optional<int32_t>> cases[] = {
-        {"1", 1},         {" -7 ", -7},       {"+3", 3},           {"2147483647", 2147483647},
-        {"2147483648", {}}, {"1.0", {}},      {"", {}},            {"  ", {}},
-        {"+-1", {}},      {"1 2", {}},        {"true", {}},        {"0x1", {}},
+        {"1", 1},           {" -7 ", -7}, {"+3", 3},    {"2147483647", 2147483647},
+        {"2147483648", {}}, {"1.0", {}},  {"", {}},     {"  ", {}},
+        {"+-1", {}},        {"1 2", {}},  {"true", {}}, {"0x1", {}},
     };
     for (const auto& [text, value] : cases)
         EXPECT_EQ(TrevikAds::ParseInt32(text), value) << "'" << text << "'";
@@ -103,7 +104,8 @@ protected:
                                const std::string& extra = "") {
         return R"({"BannerID": ")" + banner + R"(", "InterstitialOrder": "IM",
                   "RewardedOrder": "MAI", "DisableInHouse": 0, "50PercentAds": 1,
-                  "FirstAdMiss": )" + firstAdMiss + extra + "}";
+                  "FirstAdMiss": )" +
+               firstAdMiss + extra + "}";
     }
 };
 
@@ -111,7 +113,7 @@ TEST_F(RemoteFile, EveryElementIsAppliedAndTheLastOneWins) {
     ASSERT_TRUE(loader->ApplyRemoteText(R"({"Android": [)" + Element("first", "0") + "," +
                                         Element("second", "\"1\"") + "]}"));
     EXPECT_EQ(loader->adsConfigAndroid->BannerID, "second");
-    EXPECT_EQ(loader->adsConfigAndroid->LowBanner, "");  // absent: an empty id
+    EXPECT_EQ(loader->adsConfigAndroid->LowBanner, "");              // absent: an empty id
     EXPECT_EQ(loader->adsConfigAndroid->AppLovinSDKKey, "default");  // never from the file
     EXPECT_EQ(manager->InterstitalAdsOrder, "IM");
     ASSERT_EQ(manager->rewardedOrder.size(), 3u);
@@ -127,8 +129,8 @@ TEST_F(RemoteFile, ANonIntegerRuleStopsTheElementAtThatStep) {
     loader->ApplyRemoteText(R"({"Android": [)" + Element("first", "true") + "," +
                             Element("second", "1") + "]}");
     EXPECT_EQ(loader->adsConfigAndroid->BannerID, "first");  // before the failing step
-    EXPECT_TRUE(manager->ShowAds50Percent);                   // step 8 ran
-    EXPECT_FALSE(manager->FirstMissAd);                       // step 9 did not
+    EXPECT_TRUE(manager->ShowAds50Percent);                  // step 8 ran
+    EXPECT_FALSE(manager->FirstMissAd);                      // step 9 did not
     EXPECT_TRUE(log.Contains("\"FirstAdMiss\" is not an integer"));
 }
 

@@ -98,7 +98,8 @@ protected:
     std::vector<std::string> With(const std::string& result) const {
         std::vector<std::string> out;
         for (const auto& o : outcomes)
-            if (o.size() >= result.size() && o.compare(o.size() - result.size(), result.size(), result) == 0)
+            if (o.size() >= result.size() &&
+                o.compare(o.size() - result.size(), result.size(), result) == 0)
                 out.push_back(o);
         return out;
     }

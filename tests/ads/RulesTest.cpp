@@ -54,10 +54,9 @@ TEST_F(AdsFixture, DisabledAdsServeOnlyRewardedAdsAndLogNoFailure) {
     manager->ShowAds();
     manager->ShowAppOpenAd();
     Run(0.5f);
-    EXPECT_EQ(outcomes, (std::vector<std::string>{"banner - skipped:disabled",
-                                                  "native - skipped:disabled",
-                                                  "inter - skipped:disabled",
-                                                  "appopen - skipped:disabled"}));
+    EXPECT_EQ(outcomes,
+              (std::vector<std::string>{"banner - skipped:disabled", "native - skipped:disabled",
+                                        "inter - skipped:disabled", "appopen - skipped:disabled"}));
     EXPECT_TRUE(events.empty());
     manager->ShowRewardedAds();
     Run(0.5f);

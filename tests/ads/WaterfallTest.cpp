@@ -9,7 +9,8 @@ namespace {
 // Interstitials fill on the networks named in `filling` ("A", "M", "I"), nowhere else.
 std::string InterstitialFills(const std::string& filling, int memoryMb = 4096) {
     auto fill = [&](char letter) { return filling.find(letter) != std::string::npos ? "1" : "0"; };
-    return std::string(R"({"networks": {"all": {"initDelay": 0.2, "formats": {"all": {"fillRate": 1, "loadDelay": 0.5}}},)") +
+    return std::string(
+               R"({"networks": {"all": {"initDelay": 0.2, "formats": {"all": {"fillRate": 1, "loadDelay": 0.5}}},)") +
            R"("Aurora": {"formats": {"interstitial": {"fillRate": )" + fill('A') + "}}}," +
            R"("Meridian": {"formats": {"interstitial": {"fillRate": )" + fill('M') + "}}}," +
            R"("Iris": {"formats": {"interstitial": {"fillRate": )" + fill('I') + "}}}}," +
@@ -50,15 +51,14 @@ TEST_P(InterstitialWaterfall, TheFirstReadyNetworkInTheOrderServes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, InterstitialWaterfall,
-    ::testing::Values(
-        WaterfallCase{"GoogleFirst", "AIM", "AIM", 4096, "ADMOB"},
-        WaterfallCase{"MaxNotReadyLevelPlayReady", "MIA", "AI", 4096, "IS"},
-        WaterfallCase{"MaxReady", "MIA", "AIM", 4096, "MAX"},
-        WaterfallCase{"GoogleTwiceNotReady", "AA", "MI", 4096, "-"},
-        WaterfallCase{"OnlyUnknownLetters", "XYZ", "AIM", 4096, "-"},
-        WaterfallCase{"EmptyOrder", "", "AIM", 4096, "-"},
-        WaterfallCase{"SmallDeviceSkipsMax", "MA", "AM", 1400, "ADMOB"},
-        WaterfallCase{"AtTheGateMaxServes", "MA", "AM", 1500, "MAX"}),
+    ::testing::Values(WaterfallCase{"GoogleFirst", "AIM", "AIM", 4096, "ADMOB"},
+                      WaterfallCase{"MaxNotReadyLevelPlayReady", "MIA", "AI", 4096, "IS"},
+                      WaterfallCase{"MaxReady", "MIA", "AIM", 4096, "MAX"},
+                      WaterfallCase{"GoogleTwiceNotReady", "AA", "MI", 4096, "-"},
+                      WaterfallCase{"OnlyUnknownLetters", "XYZ", "AIM", 4096, "-"},
+                      WaterfallCase{"EmptyOrder", "", "AIM", 4096, "-"},
+                      WaterfallCase{"SmallDeviceSkipsMax", "MA", "AM", 1400, "ADMOB"},
+                      WaterfallCase{"AtTheGateMaxServes", "MA", "AM", 1500, "MAX"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdsFixture, BelowTheMemoryGateNothingIsAskedOfMax) {

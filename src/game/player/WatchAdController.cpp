@@ -29,8 +29,8 @@ void WatchAdController::Update() {
 
 void WatchAdController::InterAdsTimer() {
     AdTimer -= Engine::Time::DeltaTime();
-    m_TimerTxt->SetText("Advertising Will Show in " + std::to_string(static_cast<int>(std::lround(AdTimer))) +
-                        " Seconds");
+    m_TimerTxt->SetText("Advertising Will Show in " +
+                        std::to_string(static_cast<int>(std::lround(AdTimer))) + " Seconds");
     TimerPanel->SetActive(AdTimer < 5 && isActive);
     if (AdTimer <= 0) {
         if (auto* hud = GameControlManager::Instance()) hud->ShowAds();
@@ -52,7 +52,8 @@ void WatchAdController::BannerRemoveAdHandler() {
     RewardedBannerRemoveTimer -= Engine::Time::DeltaTime();
     RewardedBannerImageSliderValue += Engine::Time::DeltaTime();
     if (RewardedBannerImage)
-        RewardedBannerImage->fillAmount = std::clamp(RewardedBannerImageSliderValue / RewardedBannerRemoveTime, 0.0f, 1.0f);
+        RewardedBannerImage->fillAmount =
+            std::clamp(RewardedBannerImageSliderValue / RewardedBannerRemoveTime, 0.0f, 1.0f);
     if (RewardedBannerRemoveTimer > 0) return;
     if (auto* switches = TrevikAds::NativeAdsManager::Instance()) {
         switches->RemoveBannerAds = false;

@@ -199,11 +199,9 @@ TEST_F(AutoplayRunTest, RecordsAdOutcomesAnalyticsAndHintsAsTheyHappen) {
     hints->m_CurrentHintList->push_back({0, "Look under the bed", {}});
     hints->SetHint(0);
     hints->SetHint(3);  // outside the list: the record still comes, with no text
-    const std::vector<std::string> expected = {"ad inter ADMOB shown",
-                                               "ad inter - skipped:50_percent",
-                                               "analytics Chapter1_Start",
-                                               "hint 0 Look under the bed",
-                                               "hint 3 "};
+    const std::vector<std::string> expected = {
+        "ad inter ADMOB shown", "ad inter - skipped:50_percent", "analytics Chapter1_Start",
+        "hint 0 Look under the bed", "hint 3 "};
     EXPECT_EQ(bot->Records(), expected);
     // A bot that is gone hears nothing more.
     bot.reset();
