@@ -2,6 +2,7 @@
 
 #include "game/framework/SettingsKeys.h"
 #include "game/menus/GameLinks.h"
+#include "game/menus/MenuTexts.h"
 #include "game/player/GameControlManager.h"
 #include "game/player/WatchAdController.h"
 #include "platform/input/Input.h"
@@ -30,6 +31,25 @@ void MainMenuManager::Continue() {
 
 void MainMenuManager::Play() {
     if (_playing) return;
+    // One misclick must not cost a player the whole story.
+    if (confirmNewGame && Engine::Settings::HasKey(SettingsKeys::GameProgress)) {
+        confirmNewGame->SetActive(true);
+        return;
+    }
+    StartNewGame();
+}
+
+void MainMenuManager::ConfirmNewGame() {
+    if (confirmNewGame) confirmNewGame->SetActive(false);
+    if (_playing) return;
+    StartNewGame();
+}
+
+void MainMenuManager::CancelNewGame() {
+    if (confirmNewGame) confirmNewGame->SetActive(false);
+}
+
+void MainMenuManager::StartNewGame() {
     // A new game: the mode selection then starts the first chapter, and nothing is saved
     // again until a chapter starts.
     Engine::Settings::DeleteKey(SettingsKeys::GameProgress);
@@ -67,11 +87,22 @@ void MainMenuManager::Gallery() {
 }
 
 void MainMenuManager::Privacy() {
-    OpenConfiguredLink(&GameLinks::privacyPolicy, "privacy policy");
+    ShowLinkOutcome(OpenConfiguredLink(&GameLinks::privacyPolicy, "privacy policy"));
 }
 
 void MainMenuManager::DiscordOpen() {
-    OpenConfiguredLink(&GameLinks::community, "community");
+    ShowLinkOutcome(OpenConfiguredLink(&GameLinks::community, "community"));
+}
+
+void MainMenuManager::ShowLinkOutcome(const LinkOutcome& outcome) {
+    if (outcome.opened || outcome.address.empty() || !linkNotice) return;
+    if (linkNoticeText)
+        linkNoticeText->SetText(std::string(MenuTexts::NoBrowser) + "\n" + outcome.address);
+    linkNotice->SetActive(true);
+}
+
+void MainMenuManager::CloseLinkNotice() {
+    if (linkNotice) linkNotice->SetActive(false);
 }
 
 void MainMenuManager::Exit() {

@@ -65,6 +65,7 @@ void Options::FillLanguageList() {
 
 void Options::Update() {
     if (Input::GetKeyDown(KeyCode::Escape) && active) TogglePause();
+    if (optionsPanel && optionsPanel->ActiveSelf()) ShowFilterValue();
 
     if (Input::GetKeyDown(KeyCode::Alpha1) && active) {
         SensitivityDown();
@@ -88,7 +89,9 @@ void Options::TogglePause() {
         Input::SetCursorLock(true);
         hud.ShowAds();
         HudAdPacing().isActive = true;
-        // The filter volume stays hidden: only Resume shows it again.
+        // The filter comes back as with Resume: a player who resumes with the key must not
+        // lose the look they chose.
+        FindPP(true);
     } else {
         Input::SetCursorLock(false);
         optionsPanel->SetActive(true);
@@ -213,11 +216,23 @@ void Options::ShowValues() {
             Settings::GetFloat(SettingsKeys::Brightness, SettingsKeys::BrightnessDefault));
         brightnessValue->SetText(text);
     }
-    if (filterValue) {
-        std::snprintf(text, sizeof text, "%d",
-                      Settings::GetInt(SettingsKeys::Filter, SettingsKeys::FilterDefault) + 1);
-        filterValue->SetText(text);
+    ShowFilterValue();
+}
+
+int Options::ShownFilter() const {
+    // The filter picker puts its profiles on the volume without storing a choice: the label
+    // follows what the volume shows when that is one of ours.
+    if (const Engine::PostProcessVolume* volume = _vol.Get()) {
+        for (size_t i = 0; i < filters.size(); ++i)
+            if (filters[i] && filters[i] == volume->Profile()) return static_cast<int>(i);
     }
+    return Settings::GetInt(SettingsKeys::Filter, SettingsKeys::FilterDefault);
+}
+
+void Options::ShowFilterValue() {
+    if (!filterValue) return;
+    const std::string text = std::to_string(ShownFilter() + 1);
+    if (filterValue->Text() != text) filterValue->SetText(text);
 }
 
 }  // namespace Dusklore

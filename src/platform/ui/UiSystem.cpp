@@ -16,13 +16,13 @@ namespace {
 
 UiSystem* current = nullptr;
 
-// Draw order of root canvases: camera canvases (farthest plane first), then overlays; a
-// higher sorting order on top within each.
+// Draw order of root canvases: a higher sorting order on top; at equal orders camera
+// canvases (farthest plane first) under overlays.
 bool DrawsBefore(const Canvas* a, const Canvas* b) {
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     const bool ca = a->DrawsThroughCamera(), cb = b->DrawsThroughCamera();
     if (ca != cb) return ca;
-    if (ca && a->planeDistance != b->planeDistance) return a->planeDistance > b->planeDistance;
-    return a->sortingOrder < b->sortingOrder;
+    return ca && a->planeDistance > b->planeDistance;
 }
 
 std::vector<Ref<Component>> PointerTargetsOn(const SceneObject& object) {

@@ -459,7 +459,7 @@ TEST_F(OptionsTest, TheMainMenuOnlyRecordsTheLanguage) {
 
 // ---- pause, resume and home ----
 
-TEST_F(OptionsTest, EscapePausesAndResumesAndTheFilterVolumeStaysHiddenUntilResume) {
+TEST_F(OptionsTest, EscapeAndResumeBothBringTheFilterVolumeBack) {
     UseServices();
     Load();
     Input::SetCursorLock(true);
@@ -478,7 +478,7 @@ TEST_F(OptionsTest, EscapePausesAndResumesAndTheFilterVolumeStaysHiddenUntilResu
     EXPECT_EQ(Time::TimeScale(), 1);
     EXPECT_TRUE(Input::CursorLocked());
     EXPECT_TRUE(pacing->isActive);
-    EXPECT_FALSE(PPShown()) << "closing with Escape leaves the volume hidden";
+    EXPECT_TRUE(PPShown()) << "resuming with Escape keeps the player's filter";
     EXPECT_EQ(ads.Count("inter"), 2);
 
     Press(KeyCode::Escape);
