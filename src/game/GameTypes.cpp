@@ -3,6 +3,7 @@
 #include "game/autoplay/AutoplayRoute.h"
 #include "game/chapters/ChapterTypes.h"
 #include "game/dialogue/DialogueSystem.h"
+#include "game/dialogue/LocalizedText.h"
 #include "game/framework/FrameworkTypes.h"
 #include "game/menus/MenuTypes.h"
 #include "game/player/CameraManager.h"
@@ -32,6 +33,11 @@ void RegisterDialogue(Engine::Registry& r) {
         .Field("source", &DialogueSystem::source)
         .Field("loadSpeed", &DialogueSystem::loadSpeed)
         .Field("_text", &DialogueSystem::_text);
+    r.Component<LocalizedText>("LocalizedText")
+        .Field("key", &LocalizedText::key)
+        .Field("label", &LocalizedText::label)
+        .Field("minScale", &LocalizedText::minScale)
+        .Method("Refresh", &LocalizedText::Refresh);
 }
 
 void RegisterPlayer(Engine::Registry& r) {
@@ -73,9 +79,10 @@ void RegisterPlayer(Engine::Registry& r) {
     r.Struct<GameHintData>("GameHintData")
         .Field("Index", &GameHintData::Index)
         .Field("hint", &GameHintData::hint)
-        .Field("m_Indicator", &GameHintData::m_Indicator);
-    r.Component<GameHints>("GameHints").FieldFn(
-        "m_Hints", [](GameHints& h, const Engine::Json& j, Engine::LoadContext& ctx) {
+        .Field("m_Indicator", &GameHintData::m_Indicator)
+        .Field("key", &GameHintData::key);
+    r.Component<GameHints>("GameHints")
+        .FieldFn("m_Hints", [](GameHints& h, const Engine::Json& j, Engine::LoadContext& ctx) {
             Engine::FieldCodec<HintList>::Read(*h.m_Hints, j, ctx);
         });
     r.Component<GameHintManager>("GameHintManager")
@@ -95,7 +102,8 @@ void RegisterPlayer(Engine::Registry& r) {
         .Field("Used", &SingleGameHintCall::Used)
         .Method("SetHint", &SingleGameHintCall::SetHint);
 
-    Engine::Runtime::AddStartHook("GameControlsSpawner", &GameControlsSpawner::OnRuntimeInitialized);
+    Engine::Runtime::AddStartHook("GameControlsSpawner",
+                                  &GameControlsSpawner::OnRuntimeInitialized);
 }
 
 // The player's body, facade and interaction, and the camera and controller mode.

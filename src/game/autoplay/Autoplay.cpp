@@ -197,13 +197,14 @@ void Autoplay::End(const std::string& failure) {
     failure_ = failure;
 }
 
-void Autoplay::WriteDone() {
-    if (doneWritten_) return;
-    doneWritten_ = true;
-    const std::string done =
-        AutoplayRecords::Done(Engine::Time::FrameCount(), Engine::Time::GameTime());
-    records_.push_back(done);
-    if (out_) *out_ << done << '\n' << std::flush;
+void Autoplay::WriteClosing() {
+    if (closingWritten_) return;
+    closingWritten_ = true;
+    const std::string closing =
+        Succeeded() ? AutoplayRecords::Done(Engine::Time::FrameCount(), Engine::Time::GameTime())
+                    : AutoplayRecords::Failed(failure_);
+    records_.push_back(closing);
+    if (out_) *out_ << closing << '\n' << std::flush;
 }
 
 int Autoplay::Run(Engine::HeadlessBackend& backend, int maxFrames) {
@@ -223,7 +224,7 @@ int Autoplay::Run(Engine::HeadlessBackend& backend, int maxFrames) {
         frames += backend.Run(runtime_, 1);
     }
     backend.beforeFrame = nullptr;
-    WriteDone();
+    WriteClosing();
     return Succeeded() ? 0 : 1;
 }
 
@@ -586,9 +587,14 @@ void Autoplay::HandleFreePlay(Engine::ScriptedInput& script) {
 
     if (target_.kind != TargetKind::None) idleSince_ = -1;
     const Vec3 body = movement.GetTransform().Position();
-    if (options_.trace && Engine::Time::FrameCount() % 60 == 0)
-        Trace("stands at " + std::to_string(body.x) + " " + std::to_string(body.z) + ", yaw " +
-              std::to_string(movement.Yaw()) + (now < avoidUntil_ ? ", sidestepping" : ""));
+    if (options_.trace && Engine::Time::FrameCount() % 60 == 0) {
+        Engine::RaycastHit seen;
+        const bool sees = Engine::Physics::Raycast(view->Position(), view->Forward(), 20, seen);
+        Trace("stands at " + std::to_string(body.x) + " " + std::to_string(body.y) + " " +
+              std::to_string(body.z) + ", yaw " + std::to_string(movement.Yaw()) +
+              (now < avoidUntil_ ? ", sidestepping" : "") + ", sees " +
+              (sees ? seen.object->name : std::string("nothing")));
+    }
     switch (target_.kind) {
         case TargetKind::None:
             // A scene with no story to tell (a test room) is over once nothing is left to

@@ -8,7 +8,9 @@
 // never calls the game to make things happen.
 //
 // What stays true:
-//  - Records are written as they happen; the closing "done" record is written once, last.
+//  - Records are written as they happen; the closing record is written once, last: "done"
+//    only when the run succeeded, "failed" with the reason otherwise, so that no reader of
+//    the records alone can take a stalled run for a finished one.
 //  - The run ends successfully when the scene `until` starts loading, or, with no `until`,
 //    when the main menu starts loading after a chapter, or when a scene without a chapter
 //    script has nothing left to use or walk into; it fails, with the reason kept,
@@ -55,7 +57,8 @@ public:
 
     // Steps the backend frame by frame until the run ends or `maxFrames` frames (-1: no
     // limit) have run, then writes the closing record. Returns the exit status: 0 on
-    // success, 1 when the story stalled, the budget ran out or the game quit early.
+    // success ("done" closes the records), 1 when the story stalled, the budget ran out or
+    // the game quit early ("failed" closes them).
     int Run(Engine::HeadlessBackend& backend, int maxFrames = -1);
 
     // Plans and scripts the input of the frame about to run (the backend's frame hook).
@@ -78,7 +81,7 @@ private:
     void Record(const std::string& record);
     void Trace(const std::string& what);
     void End(const std::string& failure);
-    void WriteDone();
+    void WriteClosing();
 
     bool HandleReaders(Engine::ScriptedInput& script);
     bool HandleDialogue(Engine::ScriptedInput& script);
@@ -106,7 +109,7 @@ private:
     StallDetector stall_;
     std::mt19937_64 rng_;
     bool finished_ = false;
-    bool doneWritten_ = false;
+    bool closingWritten_ = false;
     std::string failure_;
     bool chapterSeen_ = false;
     std::string scene_;

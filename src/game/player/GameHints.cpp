@@ -1,8 +1,14 @@
 #include "game/player/GameHints.h"
 
+#include "game/dialogue/LocalizedText.h"
+#include "game/dialogue/UiText.h"
 #include "game/player/GameControlManager.h"
 
 namespace Dusklore {
+
+std::string GameHintData::Shown() const {
+    return key.empty() ? hint : UiText::Get(key);
+}
 
 void GameHints::Awake() {
     if (auto* manager = GameHintManager::Instance()) manager->m_CurrentHintList = m_Hints;
@@ -38,7 +44,10 @@ void GameHintManager::ShowHintRewarded() {
     HintContainer->Owner().SetActive(true);
     if (_currentHintID < 0 || _currentHintID >= static_cast<int>(m_CurrentHintList->size())) return;
     const GameHintData& entry = (*m_CurrentHintList)[_currentHintID];
-    m_HintText->SetText(entry.hint);
+    if (entry.key.empty())
+        m_HintText->SetText(entry.hint);
+    else
+        LocalizedText::Show(*m_HintText, entry.key);
     if (entry.m_Indicator) entry.m_Indicator->SetActive(true);
     m_HintButton->Owner().SetActive(false);
 }

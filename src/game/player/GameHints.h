@@ -21,8 +21,13 @@ namespace Dusklore {
 
 struct GameHintData {
     int Index = 0;
-    std::string hint;  // shown to the player and logged as an analytics event; not translated
+    std::string hint;  // the analytics event logged when the hint is set; always English
     Engine::Ref<Engine::SceneObject> m_Indicator;
+    std::string key;  // the interface text shown to the player ("hint.scene2.0")
+
+    // What the player reads, in the current language: the text of `key`, or `hint` for an
+    // entry authored without one.
+    std::string Shown() const;
 };
 
 using HintList = std::vector<GameHintData>;

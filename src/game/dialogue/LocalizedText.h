@@ -1,0 +1,57 @@
+#pragma once
+// Puts the interface text of `key` (see UiText) on a text label, in the player's language
+// and that language's font, and keeps it so: when the "language" setting changes, the label
+// shows the new language on the next frame, also while it is on screen. Code that shows a
+// text of its own choosing (a hint, a value) calls SetKey instead of setting the label's
+// text, and the label follows the language the same way.
+//
+// The label's authored font size is the size wanted; a text that does not fit the label's
+// rect in some language is set smaller, down to `minScale` of it, before it is let overflow
+// (the content check reports what still does not fit). An authored left alignment is read as
+// "from the start of the line", so Arabic and Persian sit on the right as the dialogue box's
+// text does; centre and right stay as authored.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Runtime.h"
+#include "platform/ui/TextLabel.h"
+
+namespace Dusklore {
+
+class LocalizedText : public Engine::Component {
+public:
+    std::string key;                       // authored: e.g. "menu.continue"
+    Engine::Ref<Engine::TextLabel> label;  // authored; default: the label on this object
+    float minScale = 0.75f;  // authored: smallest size, as a share of the authored one
+
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+
+    // Shows `newKey` with its {placeholders} filled from `args`, now and after every change
+    // of language.
+    void SetKey(std::string newKey, std::vector<std::pair<std::string, std::string>> args = {});
+    // Shows the text again in the current language and font (the label's rect changed, or a
+    // test wants it now).
+    void Refresh();
+
+    int ShownLanguage() const { return shownLanguage_; }
+
+    // Shows `key` on `label`: through the label's LocalizedText when it has one (so the text
+    // follows a language change), else set once in the current language and font.
+    static void Show(Engine::TextLabel& label, std::string key,
+                     std::vector<std::pair<std::string, std::string>> args = {});
+
+private:
+    Engine::TextLabel* Label();
+    void FitToRect(Engine::TextLabel& text);
+
+    std::vector<std::pair<std::string, std::string>> args_;
+    float authoredSize_ = 0;
+    bool authoredLeft_ = false;
+    int shownLanguage_ = -1;
+};
+
+}  // namespace Dusklore
