@@ -1,8 +1,8 @@
 #include "game/menus/MainMenuManager.h"
 
+#include "game/dialogue/LocalizedText.h"
 #include "game/framework/SettingsKeys.h"
 #include "game/menus/GameLinks.h"
-#include "game/menus/MenuTexts.h"
 #include "game/player/GameControlManager.h"
 #include "game/player/WatchAdController.h"
 #include "platform/input/Input.h"
@@ -97,7 +97,7 @@ void MainMenuManager::DiscordOpen() {
 void MainMenuManager::ShowLinkOutcome(const LinkOutcome& outcome) {
     if (outcome.opened || outcome.address.empty() || !linkNotice) return;
     if (linkNoticeText)
-        linkNoticeText->SetText(std::string(MenuTexts::NoBrowser) + "\n" + outcome.address);
+        LocalizedText::Show(*linkNoticeText, "menu.no_browser", {{"address", outcome.address}});
     linkNotice->SetActive(true);
 }
 
