@@ -50,12 +50,18 @@ public:
 
     // Told when a hint is set: its id and its text (empty for an id outside the list).
     static inline Engine::Event<int, const std::string&> hintSet;
+    // Told when the shown hint is cleared (every story event, and before each new hint).
+    static inline Engine::Event<> hintReset;
 
     void SetHint(int id);
     void ResetHint();
     void ShowHintRewarded();
     void CloseIndicator(int id);
     int CurrentHintId() const { return _currentHintID; }
+    // What the player reads for hint `id`, in the current language; empty outside the list.
+    std::string HintText(int id) const;
+    // Puts that text on a label (the panel's, the banner's), following the language.
+    void ShowHintText(Engine::TextLabel& label, int id) const;
 
 private:
     int _currentHintID = 0;
