@@ -6,6 +6,13 @@ add_test(NAME autoplay_launch_to_chapter2
 set_tests_properties(autoplay_launch_to_chapter2 PROPERTIES TIMEOUT 600
   ENVIRONMENT "EXPECT_SCENES=Splash MainMenu ModeSelection GameScene1 GameScene2;EXPECT_LINES=0-20;EXPECT_EVENTS=GameManager1:0-9")
 
+# The same way with the keyboard and the mouse only: keys walk, use and talk, the mouse looks
+# and clicks the menus, H and V stand in for the touch buttons.
+add_test(NAME autoplay_keyboard_to_chapter2
+         COMMAND bash ${DUSK_AUTOPLAY} $<TARGET_FILE:dusklore> keyboard_to_chapter2 --input keyboard --until GameScene2 --seed 4)
+set_tests_properties(autoplay_keyboard_to_chapter2 PROPERTIES TIMEOUT 600
+  ENVIRONMENT "EXPECT_SCENES=Splash MainMenu ModeSelection GameScene1 GameScene2;EXPECT_LINES=0-20;EXPECT_EVENTS=GameManager1:0-9")
+
 add_test(NAME autoplay_ending_to_menu
          COMMAND bash ${DUSK_AUTOPLAY} $<TARGET_FILE:dusklore> ending_to_menu --scene GameScene10 --until MainMenu)
 set_tests_properties(autoplay_ending_to_menu PROPERTIES TIMEOUT 600

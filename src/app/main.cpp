@@ -10,9 +10,12 @@
 #include "game/GameRuntime.h"
 #include "game/autoplay/Autoplay.h"
 #include "game/dialogue/ContentCheck.h"
+#include "game/framework/ContentFiles.h"
 #include "game/framework/SettingsKeys.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Log.h"
+#include "services/Registry.h"
+#include "services/SandboxPreview.h"
 
 namespace {
 
@@ -31,7 +34,10 @@ struct CommandLine {
     std::string until;
     int language = -1;
     std::string mode = "first";
+    std::string input = "any";
     bool trace = false;
+    std::string services;
+    std::string sandboxScreen;
 };
 
 int RunHeadless(Engine::Runtime& runtime, const CommandLine& cl, Dusklore::Autoplay* bot) {
@@ -45,6 +51,24 @@ int RunHeadless(Engine::Runtime& runtime, const CommandLine& cl, Dusklore::Autop
     }
     runtime.Shutdown();
     return status;
+}
+
+// The story text of every language, then every scene and resource file.
+int CheckAllContent(const char* program) {
+    Engine::RuntimeOptions options = Engine::DefaultRuntimeOptions(program);
+    if (options.assetsDir.empty()) {
+        std::fprintf(stderr,
+                     "dusklore: cannot find the game's assets folder next to the program\n");
+        return 2;
+    }
+    // A check reads the game's files and writes nothing of the player's.
+    options.configDir.clear();
+    options.stateDir.clear();
+    options.runStartHooks = false;
+    auto runtime = Dusklore::CreateGameRuntime(std::move(options));
+    const bool story = Dusklore::CheckContent(std::cout).Passed();
+    const bool files = Dusklore::CheckContentFiles(*runtime, std::cout).Passed();
+    return story && files ? 0 : 1;
 }
 
 }  // namespace
@@ -67,7 +91,8 @@ int main(int argc, char** argv) {
                    "to this PNG file");
     app.add_flag(
         "--check-content", cl.checkContent,
-        "Check the story text of every language: cells, speakers, glyphs, fit in the dialogue box");
+        "Check the story text of every language (cells, speakers, glyphs, fit in the dialogue "
+        "box) and load every scene and resource file");
     app.add_flag("--autoplay", cl.autoplay,
                  "Play the game through its input (headless only) and print what the story does");
     app.add_option("--until", cl.until,
@@ -76,16 +101,19 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 32));
     app.add_option("--mode", cl.mode, "With --autoplay: the control mode to choose")
         ->check(CLI::IsMember({"first", "third"}));
+    app.add_option("--input", cl.input,
+                   "With --autoplay: the devices to play with (any: every device at hand)")
+        ->check(CLI::IsMember({"any", "keyboard", "gamepad"}));
     app.add_flag("--trace", cl.trace, "With --autoplay: write the bot's plan to standard error");
+    app.add_option("--services", cl.services,
+                   "Configure the sandbox services (ad networks, consent, analytics) from this "
+                   "file instead of assets/services.json");
+    app.add_option("--sandbox-screen", cl.sandboxScreen,
+                   "Put up one sandbox screen at start: interstitial, rewarded, app_open, banner, "
+                   "medium_rectangle or consent");
     CLI11_PARSE(app, argc, argv);
 
-    if (cl.checkContent) {
-        Engine::RuntimeOptions options;
-        options.runStartHooks = false;
-        Engine::Runtime runtime(std::move(options));
-        Dusklore::ContentReport report = Dusklore::CheckContent(std::cout);
-        return report.Passed() ? 0 : 1;
-    }
+    if (cl.checkContent) return CheckAllContent(argv[0]);
 
     Engine::RuntimeOptions options = Engine::DefaultRuntimeOptions(argv[0], cl.dataDir);
     if (options.assetsDir.empty()) {
@@ -104,6 +132,11 @@ int main(int argc, char** argv) {
     }
     auto runtime = Dusklore::CreateGameRuntime(std::move(options));
     Engine::Log::OpenFile((runtime->Options().stateDir / "dusklore.log").string());
+    Services::SandboxOptions sandbox;
+    sandbox.configFile = cl.services;
+    sandbox.seed = cl.seed;
+    sandbox.installCrashHandler = true;
+    Services::Registry& sandboxServices = Services::Registry::Install(*runtime, sandbox);
 
     // Declared after the runtime, so the window closes first.
     Dusklore::WindowSession window;
@@ -125,8 +158,16 @@ int main(int argc, char** argv) {
         bot = std::make_unique<Dusklore::Autoplay>(
             *runtime,
             Dusklore::AutoplayOptions{cl.until, cl.mode, cl.seed, 120,
-                                      cl.trace ? &std::cerr : nullptr},
+                                      cl.trace ? &std::cerr : nullptr,
+                                      *Dusklore::ParseAutoplayDevices(cl.input)},
             &std::cout);
+    }
+    if (!cl.sandboxScreen.empty()) {
+        if (std::string error = Services::StartPreview(sandboxServices, cl.sandboxScreen);
+            !error.empty()) {
+            std::fprintf(stderr, "dusklore: %s\n", error.c_str());
+            return 2;
+        }
     }
     const std::string scene = cl.scene.empty() ? kStartScene : cl.scene;
     try {

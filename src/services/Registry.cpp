@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/core/Log.h"
+#include "services/CrashHandler.h"
 #include "services/SandboxAds.h"
 #include "services/SandboxAnalytics.h"
 #include "services/SandboxConsent.h"
@@ -31,6 +32,7 @@ struct Registry::Impl {
     std::unique_ptr<SandboxCrashes> crashes;
     std::unique_ptr<SandboxMessaging> messaging;
     bool shutDown = false;
+    bool ownsCrashHandler = false;
 
     Impl(Engine::Runtime& r, SandboxOptions o) : runtime(r), options(std::move(o)) {
         hub.runtime = &runtime;
@@ -51,6 +53,26 @@ struct Registry::Impl {
                                              SessionId());
         crashes = std::make_unique<SandboxCrashes>();
         messaging = std::make_unique<SandboxMessaging>(hub);
+        StartCrashReporting();
+    }
+
+    void StartCrashReporting() {
+        const std::filesystem::path dir = hub.stateDir / "crashes";
+        if (options.collectLastCrash) {
+            std::vector<CrashHandler::Report> reports = CrashHandler::TakeReports(dir);
+            if (!reports.empty()) {
+                Engine::Log::Warning(
+                    "crash reporting: a crash report from the last run was kept: " +
+                    reports.back().file.string());
+                crashes->SetLastReport(reports.back().text);
+            }
+        }
+        if (options.installCrashHandler) {
+            ownsCrashHandler = CrashHandler::Install(dir, runtime.Services().Version());
+            if (!ownsCrashHandler)
+                Engine::Log::Warning("crash reporting: could not prepare a report file in " +
+                                     dir.string());
+        }
     }
 
     void LoadConfig() {
@@ -91,6 +113,7 @@ struct Registry::Impl {
         http.CancelAll();
         hub.worker.Stop();
         events->Flush();
+        if (ownsCrashHandler) CrashHandler::Uninstall();
     }
 };
 

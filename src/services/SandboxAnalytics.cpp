@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/core/Log.h"
+#include "services/CrashHandler.h"
 
 namespace Services {
 
@@ -87,6 +88,7 @@ void EventSink::Flush() {
 // ---------------------------------------------------------------- crashes
 
 void SandboxCrashes::Log(std::string_view message) {
+    CrashHandler::AddBreadcrumb(message);
     std::lock_guard lock(mutex_);
     lines_.emplace_back(message);
     bytes_ += message.size() + 1;

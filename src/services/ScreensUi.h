@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/core/RawEvent.h"
 #include "services/Consent.h"
 #include "services/SandboxConfig.h"
 #include "services/SandboxScreens.h"
@@ -37,6 +38,8 @@ public:
     // The consent form; `onAnswer` gets Consented, Declined, or None when dismissed.
     ScreenId OpenConsentForm(bool privacyOptions, std::function<void(ConsentChoice)> onAnswer);
 
+    // Keys and gamepad buttons of the frame, for the screen on top.
+    void OnRawEvent(const Engine::RawEvent& event);
     // Each frame, after the game's UI work: input, countdowns, headless answers, drawing.
     void Update();
 

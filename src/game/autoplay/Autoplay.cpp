@@ -110,6 +110,7 @@ Autoplay::Autoplay(Engine::Runtime& runtime, AutoplayOptions options, std::ostre
       options_(std::move(options)),
       out_(out),
       stall_(options_.stallSeconds),
+      input_(options_.devices),
       rng_(options_.seed * 0x9E3779B97F4A7C15ull + 1) {
     std::weak_ptr<bool> alive = alive_;
     runtime_.sceneLoadStarted.push_back([this, alive](const std::string& name) {
@@ -240,10 +241,9 @@ void Autoplay::BeforeFrame() {
         End("the runtime has no scripted input to play through");
         return;
     }
-    if (HandleReaders(*script)) return;
-    if (HandleDialogue(*script)) return;
-    if (HandleMenus(*script)) return;
-    HandleFreePlay(*script);
+    if (!HandleReaders(*script) && !HandleDialogue(*script) && !HandleMenus(*script))
+        HandleFreePlay(*script);
+    input_.Flush(*script);
 }
 
 bool Autoplay::HandleReaders(Engine::ScriptedInput& script) {
@@ -261,7 +261,10 @@ bool Autoplay::HandleReaders(Engine::ScriptedInput& script) {
     if (!closable) return true;  // the guard after opening
     if (pressAt_ < 0) pressAt_ = Now() + Between(0.4f, 2.0f);
     if (Now() >= pressAt_) {
-        script.Now().Tap(Chance() < 0.6f ? KeyCode::Space : KeyCode::Return);
+        if (input_.Devices() == AutoplayDevices::Gamepad)
+            script.Now().Tap(Engine::GamepadButton::East);
+        else
+            script.Now().Tap(Chance() < 0.6f ? KeyCode::Space : KeyCode::Return);
         pressAt_ = -1;
     }
     return true;
@@ -291,10 +294,9 @@ bool Autoplay::HandleDialogue(Engine::ScriptedInput& script) {
                                       ? hud->NextBtn->GetComponent<Engine::RectTransform>()
                                       : nullptr;
     Trace("advances the dialogue");
-    if (pick < 0.25f && next && pointerSafe)
-        script.Now().Click(Engine::ScreenCenterOf(*next));
-    else
-        script.Now().Tap(pick < 0.65f ? KeyCode::Space : KeyCode::Return);
+    const bool clickable = next && pointerSafe;
+    const Engine::Vec2 nextAt = clickable ? Engine::ScreenCenterOf(*next) : Engine::Vec2{0, 0};
+    input_.Advance(script, pick, clickable ? &nextAt : nullptr);
     return true;
 }
 
@@ -328,6 +330,10 @@ bool Autoplay::HandleMenus(Engine::ScriptedInput& script) {
     }
     auto* rect = best->Owner().GetComponent<Engine::RectTransform>();
     if (!rect) return false;
+    if (!input_.HasPointer()) {
+        End("the bot has no gamepad path through the menu button " + best->Owner().name);
+        return true;
+    }
     if (menuClickAt_ < 0) menuClickAt_ = Now() + Between(0.5f, 1.5f);
     if (Now() >= menuClickAt_) {
         script.Now().Click(Engine::ScreenCenterOf(*rect));
@@ -452,21 +458,20 @@ void Autoplay::Steer(Engine::ScriptedInput& script, const Vec3& eye, const Vec3&
     const float speed = movement.mouseSpeed > 0 ? movement.mouseSpeed : 3.0f;
     const float lookX = std::clamp(yawError * kLookGain / speed, -kMaxLookAxis, kMaxLookAxis);
     const float lookY = std::clamp(-pitchError * kLookGain / speed, -kMaxLookAxis, kMaxLookAxis);
-    if (!movement.LookLocked()) {
-        if (std::fabs(lookX) > 0.002f) script.Now().HoldAxis("Mouse X", lookX, 1);
-        if (std::fabs(lookY) > 0.002f) script.Now().HoldAxis("Mouse Y", lookY, 1);
-    }
+    if (!movement.LookLocked())
+        input_.Look(script, std::fabs(lookX) > 0.002f ? lookX : 0,
+                    std::fabs(lookY) > 0.002f ? lookY : 0);
     if (!walk || movement.MovementLocked()) return;
 
     const double now = Now();
     const Vec3 body = movement.GetTransform().Position();
     const float distance = Horizontal(body, aim);
     if (now < backUntil_) {
-        script.Now().HoldAxis("Vertical", -1, 1);
+        input_.Walk(script, -1, 0);
         return;
     }
     if (now < avoidUntil_) {
-        script.Now().HoldAxis("Vertical", 0.3f, 1).HoldAxis("Horizontal", avoidSide_, 1);
+        input_.Walk(script, 0.3f, avoidSide_);
         return;
     }
     if (distance <= stopDistance || std::fabs(yawError) > kWalkCone * 2) {
@@ -489,7 +494,7 @@ void Autoplay::Steer(Engine::ScriptedInput& script, const Vec3& eye, const Vec3&
         avoidUntil_ = now + Between(0.4f, 0.9f);
         return;
     }
-    script.Now().HoldAxis("Vertical", std::fabs(yawError) < kWalkCone ? 1.0f : 0.4f, 1);
+    input_.Walk(script, std::fabs(yawError) < kWalkCone ? 1.0f : 0.4f, 0);
     if (now - lastMoveCheck_ >= kStuckCheck) {
         if (Horizontal(body, lastPosition_) < kStuckDistance) {
             backUntil_ = now + 0.4;
@@ -515,9 +520,8 @@ bool Autoplay::SwitchMode(Engine::ScriptedInput& script) {
             if (!rect) continue;
             // A touch: the mouse pointer is locked to the view during play.
             Trace("switches to " + options_.mode + " person");
-            const Engine::Vec2 at = Engine::ScreenCenterOf(*rect);
-            script.Now().TouchBegin(kModeFinger, at);
-            script.InFrames(2).TouchEnd(kModeFinger, at);
+            input_.PressHudButton(script, kModeFinger, Engine::ScreenCenterOf(*rect), KeyCode::V,
+                                  Engine::GamepadButton::North);
             busyUntil_ = Now() + Between(0.5f, 1.0f);
             return true;
         }
@@ -535,9 +539,8 @@ bool Autoplay::AskForHint(Engine::ScriptedInput& script) {
     auto* rect = hints->m_HintButton->Owner().GetComponent<Engine::RectTransform>();
     if (!rect) return false;
     Trace("asks for the hint");
-    const Engine::Vec2 at = Engine::ScreenCenterOf(*rect);
-    script.Now().TouchBegin(kHintFinger, at);
-    script.InFrames(2).TouchEnd(kHintFinger, at);
+    input_.PressHudButton(script, kHintFinger, Engine::ScreenCenterOf(*rect), KeyCode::H,
+                          Engine::GamepadButton::West);
     busyUntil_ = Now() + Between(0.5f, 1.5f);
     return true;
 }
@@ -603,7 +606,7 @@ void Autoplay::HandleFreePlay(Engine::ScriptedInput& script) {
                 if (idleSince_ < 0) idleSince_ = now;
                 if (now - idleSince_ >= kPlayedOutSeconds) End("");
             }
-            if (!movement.LookLocked()) script.Now().HoldAxis("Mouse X", 0.2f, 1);
+            if (!movement.LookLocked()) input_.Look(script, 0.2f, 0);
             return;
         case TargetKind::Waypoint: {
             auto* route = runtime_.FindObjectOfType<AutoplayRoute>();
@@ -658,8 +661,8 @@ void Autoplay::HandleFreePlay(Engine::ScriptedInput& script) {
                 // over-the-shoulder camera eases in) could leave the object by the press.
                 if (++steadyFrames_ < kSteadyFrames) return;
                 steadyFrames_ = 0;
-                script.Now().Tap(KeyCode::E);
-                Trace("presses E at " + target_.object->name);
+                input_.Use(script);
+                Trace("uses " + target_.object->name);
                 done_[target_.object.Get()] = eventsSeen_;
                 press_ = {target_.object, storyRecords_, now};
                 target_ = {};

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "game/autoplay/AutoplayInput.h"
 #include "game/autoplay/AutoplayRecords.h"
 #include "platform/core/Math.h"
 #include "platform/core/Runtime.h"
@@ -46,6 +47,7 @@ struct AutoplayOptions {
     uint64_t seed = 1;
     double stallSeconds = 120;
     std::ostream* trace = nullptr;  // when set, the plan as it changes (targets, presses)
+    AutoplayDevices devices = AutoplayDevices::Any;  // what it plays with (AutoplayInput.h)
 };
 
 class Autoplay {
@@ -107,6 +109,7 @@ private:
     std::vector<std::string> records_;
     size_t storyRecords_ = 0;  // records other than ads and analytics
     StallDetector stall_;
+    AutoplayInput input_;
     std::mt19937_64 rng_;
     bool finished_ = false;
     bool closingWritten_ = false;

@@ -118,7 +118,7 @@ void ControlsCard::Show() {
 
 void ControlsCard::Hide() {
     if (panel) panel->SetActive(false);
-    until_ = -1;
+    showingFirst_ = false;
 }
 
 void ControlsCard::Toggle() {
@@ -135,21 +135,26 @@ void ControlsCard::Update() {
 }
 
 void ControlsCard::FirstPlayStep() {
-    const double now = Engine::Time::GameTime();
-    if (until_ >= 0) {
-        if (now >= until_ || Engine::Input::LastDevice() == InputDevice::Touch) Hide();
+    const bool freePlay = InFreePlay();
+    if (showingFirst_) {
+        // Only play counts: a cutscene or a dialogue hides the HUD, the card with it, and
+        // leaves it its time for afterwards.
+        if (freePlay) left_ -= Engine::Time::DeltaTime();
+        if (left_ <= 0 || Engine::Input::LastDevice() == InputDevice::Touch) Hide();
         return;
     }
     if (Engine::Settings::HasKey(SettingsKeys::ControlsCardShown)) return;
-    if (!InFreePlay()) {
+    if (!freePlay) {
         freeSince_ = -1;
         return;
     }
+    const double now = Engine::Time::GameTime();
     if (freeSince_ < 0) freeSince_ = now;
     if (now - freeSince_ < kSettleSeconds || Engine::Input::LastDevice() == InputDevice::Touch)
         return;
     Show();
-    until_ = now + seconds;
+    showingFirst_ = true;
+    left_ = seconds;
     Engine::Settings::SetInt(SettingsKeys::ControlsCardShown, 1);
 }
 

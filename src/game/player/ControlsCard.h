@@ -6,9 +6,10 @@
 //
 // Two copies use it:
 //  - the HUD's (`firstPlay`): the first time free play begins, once per install (the setting
-//    "ControlsCardShown"), it shows for `seconds` game seconds. Free play must have lasted a
-//    moment first, so a cutscene taking the screen in the frame after a chapter starts does
-//    not flash it. A player on a touch screen has the on-screen controls instead: for them
+//    "ControlsCardShown"), it shows for `seconds` seconds of free play (a cutscene or a
+//    dialogue hides it with the HUD and leaves it its time). Free play must have lasted a
+//    moment first, so a cutscene taking the screen in the frames after a chapter starts
+//    does not flash it. A player on a touch screen has the on-screen controls instead: for them
 //    it waits, and goes away should they take up the touch screen while it shows.
 //  - the pause menu's, shown and hidden by its Controls entry (Toggle).
 //
@@ -30,7 +31,7 @@ namespace Dusklore {
 class ControlsCard : public Engine::Component {
 public:
     // How long free play must last before the card first shows, game seconds.
-    static constexpr double kSettleSeconds = 1.0;
+    static constexpr double kSettleSeconds = 0.1;
 
     struct Action {
         std::string_view name;      // text key of what it does
@@ -81,7 +82,8 @@ private:
     Engine::InputDevice shownDevice_ = Engine::InputDevice::KeyboardMouse;
     int shownLanguage_ = -1;
     double freeSince_ = -1;  // game time free play began, -1 when not in it
-    double until_ = -1;      // game time the first-play card goes, -1 when not showing it
+    bool showingFirst_ = false;
+    float left_ = 0;  // seconds of free play the first-play card has left
 };
 
 }  // namespace Dusklore

@@ -11,7 +11,7 @@ bool InFreePlay() {
     PlayerManager* player = PlayerManager::Instance();
     PlayerMovement* movement = player ? player->movement.Get() : nullptr;
     if (!movement || !movement->IsActiveAndEnabled()) return false;
-    if (movement->LookLocked() || movement->MovementLocked()) return false;
+    if (movement->LookLocked()) return false;
     GameControlManager* hud = GameControlManager::Instance();
     return hud && hud->container && hud->container->ActiveInHierarchy() &&
            !hud->isTimelinePlaying && !hud->IsDialoging();

@@ -1,5 +1,6 @@
 #pragma once
-// Whether the player is in free play now: a player whose look and walk are both free, the
+// Whether the player is in free play now: a player free to look about (and so to use what
+// the view rests on; the walk may be held, as when a scene keeps the boy in one place), the
 // HUD showing its play controls (no cutscene, no dialogue), the game not paused.
 
 namespace Dusklore {

@@ -1,6 +1,7 @@
 #include "platform/core/Runtime.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "platform/core/Random.h"
@@ -655,16 +656,32 @@ std::filesystem::path Runtime::ScenePath(const std::string& name) const {
     return options_.assetsDir / "scenes" / (name + ".json");
 }
 
+bool Runtime::IsSceneName(std::string_view name) {
+    if (name.empty() || name.size() > 64) return false;
+    return std::all_of(name.begin(), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
+}
+
 std::unique_ptr<Scene> Runtime::BuildSceneFromFile(const std::string& name) {
+    if (!IsSceneName(name)) throw LoadError("scene '" + name + "': not a scene name");
     std::filesystem::path file = ScenePath(name);
-    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
-        throw LoadError("scene '" + name + "': not a scene name");
-    if (!std::filesystem::exists(file))
+    if (!std::filesystem::is_regular_file(file))
         throw LoadError("scene '" + name + "': no file " + file.filename().string());
     Json doc = SceneLoader::ParseFile(file);
     auto scene = std::make_unique<Scene>(name);
     SceneLoader::BuildScene(*this, *scene, doc, file.filename().string());
     return scene;
+}
+
+void Runtime::CheckScene(const std::string& name) {
+    std::unique_ptr<Scene> scene = BuildSceneFromFile(name);
+    for (SceneObject* root : scene->Roots()) DestroyNow(*root);
+}
+
+void Runtime::CheckTemplate(const Template& tmpl) {
+    Scene scratch("template check");
+    SceneObject* root = SceneLoader::BuildTemplate(*this, scratch, tmpl, nullptr);
+    if (root) DestroyNow(*root);
 }
 
 void Runtime::LoadSceneNow(const std::string& name) {
@@ -782,7 +799,8 @@ Scene& SceneManager::ActiveScene() {
     return Runtime::Current().ActiveScene();
 }
 bool SceneManager::SceneExists(const std::string& name) {
-    return std::filesystem::exists(Runtime::Current().ScenePath(name));
+    return Runtime::IsSceneName(name) &&
+           std::filesystem::is_regular_file(Runtime::Current().ScenePath(name));
 }
 
 AppServices& Application::Services() {

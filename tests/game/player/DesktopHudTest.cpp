@@ -315,9 +315,9 @@ TEST_F(DesktopHudTest, TheControlsCardShowsOnceAtTheFirstFreePlayWithTheGlyphsOf
 
     AddPlayerAndBox();
     Script().Now().Tap(KeyCode::W);
-    Frames(30);
+    Frames(3);
     EXPECT_FALSE(card->Shown()) << "free play must last a moment first";
-    Frames(60);
+    Frames(10);
     ASSERT_TRUE(card->Shown());
     EXPECT_EQ(Settings::GetInt(SettingsKeys::ControlsCardShown), 1);
     auto glyphs = [&] {
@@ -334,8 +334,16 @@ TEST_F(DesktopHudTest, TheControlsCardShowsOnceAtTheFirstFreePlayWithTheGlyphsOf
     Frames(2);
     EXPECT_EQ(glyphs(), (std::vector<std::string>{"Left stick", "Right stick", "A", "LB", "X", "Y",
                                                   "Start"}));
-    Frames(60 * 12);
-    EXPECT_FALSE(card->Shown());
+    // A dialogue hides it with the HUD and leaves it its time.
+    hud->NextbtnStatus(true);
+    Frames(60 * 20);
+    EXPECT_TRUE(card->Shown());
+    EXPECT_EQ(CanvasGroup::StateOf(card->panel.Get()->GetTransform().Owner()).alpha, 0);
+    hud->NextbtnStatus(false);
+    Frames(60 * 11);
+    EXPECT_TRUE(card->Shown());
+    Frames(60);
+    EXPECT_FALSE(card->Shown()) << "twelve seconds of play";
 
     // Once per install: a later run does not show it again.
     runtime.reset();
@@ -356,7 +364,7 @@ TEST_F(DesktopHudTest, ATouchPlayerHasTheOnScreenControlsInsteadOfTheCard) {
     EXPECT_FALSE(Settings::HasKey(SettingsKeys::ControlsCardShown))
         << "kept for a keyboard or a pad";
     Script().Now().Tap(KeyCode::W);
-    Frames(70);
+    Frames(2);
     ASSERT_TRUE(card->Shown());
     Script().Now().TouchBegin(1, {900, 500}).TouchEnd(1, {900, 500});
     Frames(2);
