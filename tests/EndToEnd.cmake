@@ -32,3 +32,21 @@ foreach(row RANGE 0 32)
   set_tests_properties(autoplay_story_row${row} PROPERTIES TIMEOUT 900 LABELS story
     ENVIRONMENT "STORY_ROW=${row};EXPECT_NO_PROGRESS=1")
 endforeach()
+
+# A sweep of seeds no per-language run uses, through his eyes and over the shoulder, in a
+# spread of languages: each must play the whole story as written, as above. Release builds
+# only: under the sanitizers one run takes minutes, and the story rows above already play
+# every scene there.
+if(NOT DUSK_SANITIZE)
+  foreach(n RANGE 0 23)
+    math(EXPR seed "1000 + ${n}")
+    math(EXPR lang "(${n} * 7) % 33")
+    foreach(mode first third)
+      add_test(NAME autoplay_sweep_${mode}_seed${seed}
+               COMMAND bash ${DUSK_AUTOPLAY} $<TARGET_FILE:dusklore> sweep_${mode}_seed${seed}
+                       --lang ${lang} --mode ${mode} --seed ${seed})
+      set_tests_properties(autoplay_sweep_${mode}_seed${seed} PROPERTIES TIMEOUT 900
+        LABELS "story;sweep" ENVIRONMENT "STORY_ROW=${lang};EXPECT_NO_PROGRESS=1")
+    endforeach()
+  endforeach()
+endif()

@@ -7,10 +7,9 @@
 #include <iostream>
 
 #include "app/WindowSession.h"
+#include "game/ContentCheckRun.h"
 #include "game/GameRuntime.h"
 #include "game/autoplay/Autoplay.h"
-#include "game/dialogue/ContentCheck.h"
-#include "game/framework/ContentFiles.h"
 #include "game/framework/SettingsKeys.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Log.h"
@@ -53,28 +52,10 @@ int RunHeadless(Engine::Runtime& runtime, const CommandLine& cl, Dusklore::Autop
     return status;
 }
 
-// The story text of every language, then every scene and resource file.
-int CheckAllContent(const char* program) {
-    Engine::RuntimeOptions options = Engine::DefaultRuntimeOptions(program);
-    if (options.assetsDir.empty()) {
-        std::fprintf(stderr,
-                     "dusklore: cannot find the game's assets folder next to the program\n");
-        return 2;
-    }
-    // A check reads the game's files and writes nothing of the player's.
-    options.configDir.clear();
-    options.stateDir.clear();
-    options.runStartHooks = false;
-    auto runtime = Dusklore::CreateGameRuntime(std::move(options));
-    const bool story = Dusklore::CheckContent(std::cout).Passed();
-    const bool files = Dusklore::CheckContentFiles(*runtime, std::cout).Passed();
-    return story && files ? 0 : 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Dusklore: a short first-person horror adventure"};
+    CLI::App app{"Dusklore: a short first-person horror adventure", "dusklore"};
     app.set_version_flag("--version", std::string("dusklore ") + DUSK_VERSION);
     CommandLine cl;
     app.add_flag("--headless", cl.headless,
@@ -89,10 +70,10 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", cl.screenshot,
                    "Draw --frames frames of the start scene (no display needed) and write the last "
                    "to this PNG file");
-    app.add_flag(
-        "--check-content", cl.checkContent,
-        "Check the story text of every language (cells, speakers, glyphs, fit in the dialogue "
-        "box) and load every scene and resource file");
+    app.add_flag("--check-content", cl.checkContent,
+                 "Check the story and interface text of every language (cells, speakers, keys, "
+                 "glyphs, fit in the dialogue box and the labels) and load every scene and "
+                 "resource file");
     app.add_flag("--autoplay", cl.autoplay,
                  "Play the game through its input (headless only) and print what the story does");
     app.add_option("--until", cl.until,
@@ -113,7 +94,15 @@ int main(int argc, char** argv) {
                    "medium_rectangle or consent");
     CLI11_PARSE(app, argc, argv);
 
-    if (cl.checkContent) return CheckAllContent(argv[0]);
+    if (cl.checkContent) {
+        Engine::RuntimeOptions options = Engine::DefaultRuntimeOptions(argv[0]);
+        if (options.assetsDir.empty()) {
+            std::fprintf(stderr,
+                         "dusklore: cannot find the game's assets folder next to the program\n");
+            return 2;
+        }
+        return Dusklore::CheckAllContent(std::cout, std::move(options)) ? 0 : 1;
+    }
 
     Engine::RuntimeOptions options = Engine::DefaultRuntimeOptions(argv[0], cl.dataDir);
     if (options.assetsDir.empty()) {

@@ -2,9 +2,10 @@
 // The autoplay: plays the game as a player would, through the input layer only, and prints
 // what the story does as one record per line (the forms are in AutoplayRecords.h). It reads
 // the scene to plan (buttons on screen, the current hint's target, interactables, trigger
-// volumes, things that answer being looked at, an authored AutoplayRoute, the player's pose)
-// and answers with keys, axes, pointer clicks and touches scripted for the next frame (the
-// HUD's mode and hint buttons are touched, as the pointer is locked to the view in play); it
+// volumes, things that answer being looked at, an authored AutoplayRoute, the player's pose,
+// and rays for a way around what stands in its path: AutoplaySpace.h) and answers with keys,
+// axes, pointer clicks and touches scripted for the next frame (the HUD's mode and hint
+// buttons are touched, as the pointer is locked to the view in play); it
 // never calls the game to make things happen.
 //
 // What stays true:
@@ -24,6 +25,7 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -31,6 +33,7 @@
 
 #include "game/autoplay/AutoplayInput.h"
 #include "game/autoplay/AutoplayRecords.h"
+#include "game/autoplay/AutoplaySpace.h"
 #include "platform/core/Math.h"
 #include "platform/core/Runtime.h"
 
@@ -78,6 +81,14 @@ private:
         Engine::Ref<Engine::SceneObject> object;
         Engine::Vec3 point{0, 0, 0};
         double since = 0;
+        // The turning points of the way planned to it, nearest first, and when it was planned.
+        std::vector<Engine::Vec3> way;
+        double plannedAt = -1e9;
+        // A thing to use that the view's ray cannot reach from where the body stands: since
+        // when, and the spot looked for to see it from.
+        double hiddenSince = -1;
+        bool vantageSought = false;
+        std::optional<Engine::Vec3> vantage;
     };
 
     void Record(const std::string& record);
@@ -93,8 +104,22 @@ private:
     bool AskForHint(Engine::ScriptedInput& script);
 
     Target ChooseTarget();
-    void Steer(Engine::ScriptedInput& script, const Engine::Vec3& eye, const Engine::Vec3& aim,
+    // Turns the view toward `aim`; with `walk`, walks the body toward the spot `goal` on the
+    // floor (along the planned way first) until within `stopDistance` of it. True once the
+    // body stands and the view rests on `aim`.
+    bool Steer(Engine::ScriptedInput& script, const Engine::Vec3& aim, const Engine::Vec3& goal,
                float stopDistance, bool walk);
+    void PlanWay(const Engine::Vec3& goal);
+    // Plans the way to `goal` again unless it was planned a moment ago; true when it turns.
+    bool Replan(const Engine::Vec3& goal);
+    // Called while the view rests on a thing to use: `hidden` when its ray meets another.
+    void SeekVantage(bool hidden);
+    // The target's goal is a spot on the floor a way can be planned to.
+    bool WalksToFloor() const;
+    // `point` at the height of the body's feet.
+    Engine::Vec3 Spot(const Engine::Vec3& point) const;
+    float LookDegreesPerUnit() const;
+    AutoplaySpace::Ignore Ignoring() const;
     bool Blocked(const Engine::Vec3& from, const Engine::Vec3& direction,
                  const Engine::SceneObject* ignore) const;
     void Forget(const Target& target);

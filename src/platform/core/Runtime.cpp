@@ -32,6 +32,12 @@ std::filesystem::path EnvDir(const char* var, const char* fallbackUnderHome) {
 
 }  // namespace
 
+// Where an installed game keeps its data, seen from the program's folder; the build sets it
+// from its install folders (bin/ and share/dusklore/ under one prefix).
+#ifndef DUSK_INSTALLED_DATA
+#define DUSK_INSTALLED_DATA "../share/dusklore"
+#endif
+
 RuntimeOptions DefaultRuntimeOptions(const std::filesystem::path& programPath,
                                      const std::filesystem::path& dataDir) {
     RuntimeOptions o;
@@ -46,6 +52,15 @@ RuntimeOptions DefaultRuntimeOptions(const std::filesystem::path& programPath,
     }
     if (std::filesystem::is_directory(dir / "generated" / "resources"))
         o.extraResourceDirs.push_back(dir / "generated" / "resources");
+    if (o.assetsDir.empty()) {
+        // An installed copy: the data sits under the same prefix as the program.
+        const std::filesystem::path data = (dir / DUSK_INSTALLED_DATA).lexically_normal();
+        if (std::filesystem::is_directory(data / "assets" / "resources")) {
+            o.assetsDir = data / "assets";
+            if (std::filesystem::is_directory(data / "generated" / "resources"))
+                o.extraResourceDirs.push_back(data / "generated" / "resources");
+        }
+    }
     o.configDir = dataDir.empty() ? EnvDir("XDG_CONFIG_HOME", ".config") : dataDir;
     o.stateDir = dataDir.empty() ? EnvDir("XDG_STATE_HOME", ".local/state") : dataDir;
     return o;

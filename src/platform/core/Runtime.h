@@ -61,7 +61,8 @@ struct RuntimeOptions {
 };
 
 // Finds the assets folder from the program's location (the source tree beside the build
-// folder, or an installed copy beside the program) and the generated resources.
+// folder, a copy beside the program, or an installed copy: share/dusklore/ under the
+// program's prefix) and the generated resources.
 RuntimeOptions DefaultRuntimeOptions(const std::filesystem::path& programPath,
                                      const std::filesystem::path& dataDir = {});
 
