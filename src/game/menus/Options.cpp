@@ -1,9 +1,11 @@
 #include "game/menus/Options.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "game/dialogue/Languages.h"
+#include "game/dialogue/LocalizedText.h"
 #include "game/framework/SettingsKeys.h"
 #include "game/player/GameControlManager.h"
 #include "game/player/PlayerManager.h"
@@ -78,6 +80,19 @@ void Options::Update() {
     } else if (Input::GetKeyDown(KeyCode::Alpha5) && active) {
         NextFilter();
     }
+}
+
+void Options::OnApplicationFocus(bool focused) {
+    // A player who switches away in the middle of play comes back to a paused game, and
+    // decides when it goes on.
+    if (focused || !active || !optionsPanel || optionsPanel->ActiveSelf()) return;
+    GameControlManager* hud = GameControlManager::Instance();
+    if (!hud || hud->isTimelinePlaying) return;
+    Input::SetCursorLock(false);
+    optionsPanel->SetActive(true);
+    Engine::Time::SetTimeScale(0);
+    HudAdPacing().isActive = false;
+    FindPP(false);
 }
 
 void Options::TogglePause() {
@@ -205,16 +220,18 @@ void Options::Exit() {
 void Options::ShowValues() {
     char text[32];
     if (sensitivityValue) {
-        std::snprintf(text, sizeof text, "%d",
-                      static_cast<int>(Settings::GetFloat(SettingsKeys::Mouse,
-                                                          SettingsKeys::MouseDefaultOptions)));
+        std::snprintf(text, sizeof text, "%ld",
+                      std::lround(Settings::GetFloat(SettingsKeys::Mouse,
+                                                     SettingsKeys::MouseDefaultOptions)));
         sensitivityValue->SetText(text);
     }
     if (brightnessValue) {
-        std::snprintf(
-            text, sizeof text, "%.2f",
-            Settings::GetFloat(SettingsKeys::Brightness, SettingsKeys::BrightnessDefault));
-        brightnessValue->SetText(text);
+        // The share of its range, which a player reads at once, rather than the raw 0 to 0.1.
+        const float b =
+            Settings::GetFloat(SettingsKeys::Brightness, SettingsKeys::BrightnessDefault);
+        const long percent = std::lround(std::clamp(b / BrightnessMax, 0.0f, 1.0f) * 100);
+        LocalizedText::Show(*brightnessValue, "options.percent",
+                            {{"percent", std::to_string(percent)}});
     }
     ShowFilterValue();
 }

@@ -70,6 +70,9 @@ public:
 
     void Start() override;
     void Update() override;
+    // Losing the window's focus in play (no cutscene running) opens the pause menu; it stays
+    // open when the focus comes back.
+    void OnApplicationFocus(bool focused) override;
 
     void Resume();
     void Home();

@@ -1,6 +1,8 @@
 // The splash and the main menu: the start of each screen, the tape wait before the mode
 // selection, clicks, the side panels, and the packaged links.
 
+#include <functional>
+
 #include "MenuFixture.h"
 #include "game/framework/SettingsKeys.h"
 #include "game/menus/MainMenuManager.h"
@@ -398,6 +400,41 @@ TEST_F(SplashTest, HidesTheHudAndLoadsTheMainMenuAfterElevenSecondsWhateverThePl
     EXPECT_TRUE(loads.empty());
     Seconds(1.05f);
     EXPECT_EQ(loads, std::vector<std::string>{"MainMenu"});
+}
+
+TEST_F(SplashTest, AfterTheFirstLaunchAnyPressEndsTheWaitAsItsEndWould) {
+    struct Case {
+        const char* name;
+        std::function<void(ScriptedInput::Frame&)> press;
+    };
+    const Case cases[] = {
+        {"a key", [](ScriptedInput::Frame& f) { f.Tap(KeyCode::A); }},
+        {"a click",
+         [](ScriptedInput::Frame& f) {
+             f.Click({100, 100});
+         }},
+        {"a touch",
+         [](ScriptedInput::Frame& f) {
+             f.TouchBegin(3, {200, 200}).TouchEnd(3, {200, 200});
+         }},
+        {"a pad button", [](ScriptedInput::Frame& f) { f.Tap(GamepadButton::North); }},
+    };
+    WriteSplash();
+    LoadScene("Splash");  // the first launch: it cannot be skipped
+    Script().Now().Tap(KeyCode::A);
+    Seconds(1);
+    EXPECT_TRUE(loads.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadScene("Splash");
+        Seconds(0.5f);
+        EXPECT_TRUE(loads.empty()) << "waiting until pressed";
+        ScriptedInput::Frame frame = Script().Now();
+        c.press(frame);
+        Frames(2);
+        EXPECT_EQ(loads, std::vector<std::string>{"MainMenu"});
+        EXPECT_FALSE(hud->container->ActiveSelf()) << "the splash's own start still ran";
+    }
 }
 
 TEST_F(SplashTest, WithoutTheHudTheSplashStopsAndSaysSo) {
