@@ -35,6 +35,9 @@ public:
     Vec2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0;  // 0 width .. 1 height
     float scaleFactor = 1;         // pixels per unit without scaleWithScreenSize
+    // Off: the UI's keys and pad leave its controls alone (it answers them itself), though
+    // while it has controls on screen nothing under it is reached by them either.
+    bool keyboardNavigation = true;
 
     // Camera mode on that camera object.
     void AttachToCamera(SceneObject* camera);

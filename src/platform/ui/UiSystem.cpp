@@ -76,6 +76,7 @@ void UiSystem::Layout() {
     visitingLayer_ = 0;
     for (Canvas* c : roots) {
         visitingRoot_ = &c->Owner();
+        visitingInert_ = !c->keyboardNavigation;
         Visit(c->Owner(), c->RootPlacement(screen), GroupState{}, false, {}, true);
         ++visitingLayer_;
     }
@@ -133,7 +134,8 @@ void UiSystem::Visit(SceneObject& object, const UiPlacement& parent, GroupState 
         if (role & kNavRole) {
             auto* nav = dynamic_cast<Navigable*>(comp);
             if (group.interactable && group.blocksRaycasts && nav->AcceptsFocus())
-                navigables_.push_back({comp, nav, p.rect, visitingLayer_, visitingRoot_});
+                navigables_.push_back(
+                    {comp, nav, p.rect, visitingLayer_, visitingRoot_, visitingInert_});
         }
         if (role & kButtonRole) {
             auto* b = static_cast<Button*>(comp);
@@ -472,7 +474,7 @@ std::vector<const UiSystem::NavEntry*> UiSystem::Scope() const {
     int top = -1;
     for (const NavEntry& n : navigables_) top = std::max(top, n.layer);
     for (const NavEntry& n : navigables_)
-        if (n.layer == top && n.control) scope.push_back(&n);
+        if (n.layer == top && n.control && !n.inert) scope.push_back(&n);
     return scope;
 }
 

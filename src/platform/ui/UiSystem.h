@@ -92,6 +92,7 @@ private:
         ScreenRect rect;
         int layer = 0;          // which root canvas, in drawing order
         Ref<SceneObject> root;  // that canvas's object
+        bool inert = false;     // its canvas answers the keys itself
     };
     struct Element {
         Graphic* graphic = nullptr;
@@ -149,6 +150,7 @@ private:
     std::vector<NavEntry> navigables_;  // this layout's, in drawing order
     int visitingLayer_ = 0;
     SceneObject* visitingRoot_ = nullptr;
+    bool visitingInert_ = false;
     // The control each panel had focused when another came over it, to go back to.
     std::vector<std::pair<Ref<SceneObject>, Ref<Component>>> focusByRoot_;
     std::vector<Ref<Component>> shownScope_;  // the scope as the last frame drew it

@@ -145,6 +145,19 @@ TEST_P(NavigationTest, AnOpenListFollowsTheKeysAndBackClosesItUnchanged) {
     EXPECT_THAT(clicks, ElementsAre("Back"));
 }
 
+TEST_P(NavigationTest, ACanvasThatAnswersTheKeysItselfKeepsThemFromWhatIsUnder) {
+    Engine::SceneObject& menu = MakeCanvas("Menu", 0);
+    MakeButton("Play", menu, {0, 100});
+    Engine::SceneObject& form = MakeCanvas("Form", 500);
+    form.GetComponent<Engine::Canvas>()->keyboardNavigation = false;
+    MakeButton("Agree", form, {0, 0});
+    Step(2);
+    Do(Press::Submit);
+    Do(Press::Down);
+    Do(Press::Submit);
+    EXPECT_THAT(clicks, IsEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, NavigationTest,
                          ::testing::Values(Device{"Keyboard", false}, Device{"Gamepad", true}),
                          [](const auto& info) { return std::string(info.param.name); });
