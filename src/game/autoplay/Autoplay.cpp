@@ -4,6 +4,8 @@
 #include <cmath>
 #include <ostream>
 
+#include "ads/AdReport.h"
+#include "analytics/TrevikAnalytics.h"
 #include "game/autoplay/AutoplayRoute.h"
 #include "game/autoplay/AutoplaySpace.h"
 #include "game/chapters/GameManager.h"
@@ -28,6 +30,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
+#include "services/Registry.h"
 
 namespace Dusklore {
 
@@ -53,6 +56,7 @@ constexpr int kMaxTries = 4;
 constexpr float kAimedDegrees = 3;
 constexpr float kTurnArrive = 0.35f;  // metres from a turning point of a way that count as there
 constexpr double kReplanEvery = 1.0;
+constexpr double kReplanAfterNoWay = 3.0;
 constexpr double kHiddenPatience = 0.75;  // seconds aimed at a thing the view's ray misses
 constexpr float kInteractStop = 1.2f;
 constexpr float kVantageArrive = 0.25f;
@@ -160,13 +164,14 @@ Autoplay::Autoplay(Engine::Runtime& runtime, AutoplayOptions options, std::ostre
         hintAskAt_ = Chance() < 0.5f ? Now() + Between(1.0f, 6.0f) : -1;
     });
     unhook_.push_back([hintId] { GameHintManager::hintSet.RemoveListener(hintId); });
-    auto adId = GameControlManager::adRequested.AddListener(
-        [this](const std::string& kind) { Record(AutoplayRecords::Ad(kind)); });
-    unhook_.push_back([adId] { GameControlManager::adRequested.RemoveListener(adId); });
-    auto analyticsId = GameControlManager::analyticsRequested.AddListener(
+    auto adId = TrevikAds::adOutcome.AddListener(
+        [this](const std::string& kind, const std::string& network, const std::string& result) {
+            Record(AutoplayRecords::Ad(kind, network, result));
+        });
+    unhook_.push_back([adId] { TrevikAds::adOutcome.RemoveListener(adId); });
+    auto analyticsId = TrevikAnalytics::eventLogged.AddListener(
         [this](const std::string& name) { Record(AutoplayRecords::Analytics(name)); });
-    unhook_.push_back(
-        [analyticsId] { GameControlManager::analyticsRequested.RemoveListener(analyticsId); });
+    unhook_.push_back([analyticsId] { TrevikAnalytics::eventLogged.RemoveListener(analyticsId); });
 }
 
 Autoplay::~Autoplay() {
@@ -174,7 +179,10 @@ Autoplay::~Autoplay() {
 }
 
 double Autoplay::Now() const {
-    return Engine::Time::RealTime();
+    // The bot's plans stand still while an ad or the consent form has the screen, as a
+    // player's would: its patience with a target is not spent looking at an ad.
+    const double real = Engine::Time::RealTime();
+    return real - screenTime_ - (screenSince_ >= 0 ? real - screenSince_ : 0);
 }
 
 void Autoplay::Record(const std::string& record) {
@@ -182,9 +190,12 @@ void Autoplay::Record(const std::string& record) {
     records_.push_back(record);
     // Ads and analytics follow from any press (a hint asked for, a filter tried); only the
     // story's own records show that a use was taken.
-    if (record.rfind("ad ", 0) != 0 && record.rfind("analytics ", 0) != 0) ++storyRecords_;
+    const bool story = record.rfind("ad ", 0) != 0 && record.rfind("analytics ", 0) != 0;
+    if (story) ++storyRecords_;
     if (out_) *out_ << record << '\n' << std::flush;
-    stall_.Progress(Engine::Time::GameTime());
+    // The banner refresh and the ad countdown go on whatever the story does: only the story
+    // itself shows that the run is getting anywhere.
+    if (story) stall_.Progress(Engine::Time::GameTime());
 }
 
 void Autoplay::Trace(const std::string& what) {
@@ -241,9 +252,42 @@ void Autoplay::BeforeFrame() {
         End("the runtime has no scripted input to play through");
         return;
     }
-    if (!HandleReaders(*script) && !HandleDialogue(*script) && !HandleMenus(*script))
+    if (!HandleAdScreens(*script) && !HandleReaders(*script) && !HandleDialogue(*script) &&
+        !HandleMenus(*script))
         HandleFreePlay(*script);
     input_.Flush(*script);
+}
+
+bool Autoplay::HandleAdScreens(Engine::ScriptedInput&) {
+    Services::Registry* services = Services::Registry::Find(runtime_);
+    if (!services) return false;
+    const Services::ScreenInfo screen = services->Screens().Current();
+    const double real = Engine::Time::RealTime();
+    if (screen.kind != Services::ScreenKind::FullScreenAd &&
+        screen.kind != Services::ScreenKind::ConsentForm) {
+        if (screenSince_ >= 0) screenTime_ += real - screenSince_;
+        screenSince_ = -1;
+        adPressAt_ = -1;
+        return false;
+    }
+    if (screenSince_ < 0) screenSince_ = real;
+    // A full-screen ad is closed once its close button takes a press (a rewarded ad's after
+    // its countdown); the consent form gets the answer this run's player gives.
+    std::string wanted = "Close";
+    if (screen.kind == Services::ScreenKind::ConsentForm) {
+        const std::string& answer = services->Config().consent.headlessAnswer;
+        wanted = answer == "decline" ? "Decline" : answer == "dismiss" ? "Dismiss" : "Consent";
+    }
+    for (const Services::ScreenButton& button : screen.buttons) {
+        if (button.name != wanted || !button.enabled) continue;
+        if (adPressAt_ < 0) adPressAt_ = real + Between(0.5f, 2.0f);
+        if (real >= adPressAt_) {
+            // The sandbox screen takes the press as a click on that button would.
+            if (services->Screens().Press(wanted)) Trace("press " + wanted + " on " + screen.title);
+            adPressAt_ = real + 1.0;  // a screen still up after a press gets another later
+        }
+    }
+    return true;
 }
 
 bool Autoplay::HandleReaders(Engine::ScriptedInput& script) {
@@ -460,6 +504,7 @@ void Autoplay::PlanWay(const Vec3& goal) {
     target_.plannedAt = Now();
     const Vec3 body = player->movement->GetTransform().Position();
     std::optional<std::vector<Vec3>> way = AutoplaySpace::WayAround(Ignoring(), body, goal);
+    target_.wayFound = way.has_value();
     if (!way) {
         Trace("finds no way around to " + std::to_string(goal.x) + " " + std::to_string(goal.z));
         return;
@@ -527,7 +572,9 @@ void Autoplay::SeekVantage(bool hidden) {
 bool Autoplay::Replan(const Vec3& goal) {
     // Pushed off the way (a step aside, a door still swinging open), the next turning point
     // may be behind a wall: the way is planned again from where the body stands.
-    if (!WalksToFloor() || Now() - target_.plannedAt < kReplanEvery) return false;
+    // A search that found nothing is the dearest: it waits longer before the next.
+    const double wait = target_.wayFound ? kReplanEvery : kReplanAfterNoWay;
+    if (!WalksToFloor() || Now() - target_.plannedAt < wait) return false;
     PlanWay(goal);
     return !target_.way.empty();
 }
