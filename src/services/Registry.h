@@ -1,8 +1,8 @@
 #pragma once
 // Where the game finds its outside services. One registry per runtime, added to it as a
-// subsystem: each frame it advances the services' clock, lets the worker thread deliver what
-// is due (ad loads, consent answers, messaging), polls the HTTP client, and keeps the sandbox
-// screens on top of the UI.
+// subsystem: each frame it feeds the not-responding supervisor, advances the services' clock,
+// lets the worker thread deliver what is due (ad loads, consent answers, messaging), polls the
+// HTTP client, and keeps the sandbox screens on top of the UI.
 //
 //   Services::Registry& services = Services::Registry::Get();
 //   services.Network(Services::NetworkId::Aurora).Initialize("", onInitialised);
@@ -30,6 +30,7 @@
 
 #include "platform/core/AppServices.h"
 #include "platform/core/Runtime.h"
+#include "services/ANRSupervisor.h"
 #include "services/AdNetwork.h"
 #include "services/Analytics.h"
 #include "services/AppLifecycle.h"
@@ -48,6 +49,9 @@ struct SandboxOptions {
     bool installCrashHandler = false;
     // Report a crash report of the last run (log line, hand-over) at start.
     bool collectLastCrash = true;
+    // The not-responding supervisor; an empty report folder means <state>/anr, empty
+    // breadcrumbs the crash reporter's. Tests give it a clock and a way to block.
+    ANRSupervisor::Options supervisor;
 };
 
 class Registry final : public Engine::Subsystem {
@@ -77,6 +81,8 @@ public:
     CrashService& Crashes();
     MessagingService& Messaging();
     SandboxScreens& Screens();
+    // Fed at the start of every frame; watching only once started (ANRSupervisor::start).
+    ANRSupervisor& Supervisor();
 
     const SandboxConfig& Config() const;
     // Why the configuration file was refused; empty if it was taken.
