@@ -31,6 +31,7 @@ struct Registry::Impl {
     std::unique_ptr<EventSink> events;
     std::unique_ptr<SandboxCrashes> crashes;
     std::unique_ptr<SandboxMessaging> messaging;
+    std::unique_ptr<NotificationsKit> notifications;
     std::unique_ptr<ANRSupervisor> supervisor;  // after crashes: it reads their breadcrumbs
     bool shutDown = false;
     bool ownsCrashHandler = false;
@@ -58,6 +59,16 @@ struct Registry::Impl {
         messaging = std::make_unique<SandboxMessaging>(hub);
         StartCrashReporting();
         MakeSupervisor();
+        MakeNotifications();
+    }
+
+    void MakeNotifications() {
+        NotificationsKit::Options n = options.notifications;
+        if (n.pendingFile.empty() && !hub.stateDir.empty())
+            n.pendingFile = hub.stateDir / "notifications" / "pending.json";
+        if (!n.clock) n.clock = [h = &hub] { return h->Now(); };
+        if (runtime.Options().headless) n.handOverAtExit = false;
+        notifications = std::make_unique<NotificationsKit>(std::move(n));
     }
 
     void MakeSupervisor() {
@@ -124,6 +135,7 @@ struct Registry::Impl {
         if (shutDown) return;
         shutDown = true;
         supervisor->StopWatching();
+        notifications->HandOver();
         http.CancelAll();
         hub.worker.Stop();
         events->Flush();
@@ -184,6 +196,9 @@ MessagingService& Registry::Messaging() {
 SandboxScreens& Registry::Screens() {
     return *impl_->screens;
 }
+NotificationsKit& Registry::Notifications() {
+    return *impl_->notifications;
+}
 ANRSupervisor& Registry::Supervisor() {
     return *impl_->supervisor;
 }
@@ -222,6 +237,7 @@ void Registry::OnFrameBegin() {
     const double now = impl_->runtime.TimeData().realTime;
     impl_->hub.worker.AdvanceTo(now);
     impl_->http.Poll();
+    impl_->notifications->Poll();
     impl_->events->Tick(now);
 }
 

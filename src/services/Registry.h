@@ -36,6 +36,7 @@
 #include "services/AppLifecycle.h"
 #include "services/Consent.h"
 #include "services/Http.h"
+#include "services/Notifications.h"
 #include "services/SandboxConfig.h"
 #include "services/SandboxScreens.h"
 
@@ -52,6 +53,9 @@ struct SandboxOptions {
     // The not-responding supervisor; an empty report folder means <state>/anr, empty
     // breadcrumbs the crash reporter's. Tests give it a clock and a way to block.
     ANRSupervisor::Options supervisor;
+    // The notifications kit; an empty pending file means <state>/notifications/pending.json,
+    // an empty clock the registry's wall clock.
+    NotificationsKit::Options notifications;
 };
 
 class Registry final : public Engine::Subsystem {
@@ -83,6 +87,9 @@ public:
     SandboxScreens& Screens();
     // Fed at the start of every frame; watching only once started (ANRSupervisor::start).
     ANRSupervisor& Supervisor();
+    // Local notifications: due ones shown at the start of a frame, the pending ones handed to
+    // the user's service manager at shutdown (not by a headless run, which is a test's).
+    NotificationsKit& Notifications();
 
     const SandboxConfig& Config() const;
     // Why the configuration file was refused; empty if it was taken.
