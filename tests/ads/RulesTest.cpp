@@ -163,5 +163,44 @@ TEST_F(AdsFixture, ReturningToTheWindowShowsAnAppOpenAdUnlessAnAdJustRan) {
     EXPECT_TRUE(Has(events, "ADMOB_AppOpen_Shown"));
 }
 
+TEST_F(AdsFixture, TheLinksOpenTheStorePageAndThePolicyOfTheHolder) {
+    StartAds();
+    Frames(2);
+    loader->adsConfigAndroid->PackageName = "com.dusklore.game";
+    loader->adsConfigAndroid->PrivacyPolicy = "https://example.test/privacy";
+    manager->RateUs();
+    manager->MoreGames();
+    manager->OpenPrivacyPolicy();
+    auto& device = dynamic_cast<Engine::HeadlessAppServices&>(runtime->Services());
+    const std::string store = "https://play.google.com/store/apps/details?id=com.dusklore.game";
+    EXPECT_EQ(device.openedUrls,
+              (std::vector<std::string>{store, store, "https://example.test/privacy"}));
+}
+
+TEST_F(AdsFixture, AScreenWithTheSecondSlotReplacesTheTopBannerWhileItIsUp) {
+    StartAndSettle();
+    Engine::SceneObject& screen = runtime->CreateObject("OptionsMenu");
+    screen.SetActive(false);
+    screen.AddComponent<TrevikAds::NativeAdsController>();
+    screen.SetActive(true);
+    Run(2);
+    EXPECT_FALSE(switches->CanShowBanner);
+    EXPECT_TRUE(Has(outcomes, "native ADMOB shown"));
+    EXPECT_TRUE(Has(events, "ad_impression_ADMOB_N_Banner"));
+    outcomes.clear();
+    switches->RemoveBannerAds = true;  // the player removed the banner meanwhile
+    screen.SetActive(false);
+    Run(2);
+    EXPECT_FALSE(switches->CanShowNative);
+    EXPECT_FALSE(switches->CanShowBanner);
+    EXPECT_FALSE(Has(outcomes, "banner ADMOB requested"));
+    switches->RemoveBannerAds = false;
+    screen.SetActive(true);
+    screen.SetActive(false);
+    Run(2);
+    EXPECT_TRUE(switches->CanShowBanner);
+    EXPECT_TRUE(Has(outcomes, "banner ADMOB shown"));
+}
+
 }  // namespace
 }  // namespace AdsTest
