@@ -11,6 +11,7 @@
 #include "platform/render/Frustum.h"
 #include "platform/render/FullScreenEffect.h"
 #include "platform/render/GlProgram.h"
+#include "platform/render/LightCells.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/ProceduralTexture.h"
 #include "platform/render/RendererShaders.h"
@@ -136,6 +137,9 @@ struct GlRenderer::Impl {
     // Scratch kept between frames to avoid reallocating.
     std::vector<FrameLight> lights;
     std::vector<Prepared> opaque, transparent;
+    std::vector<glm::vec4> lampPosRange;
+    std::vector<LightCell> cells;
+    std::array<glm::vec4, 4> clipPlanes{};  // as last given to the scene program
     std::vector<UiVertex> uiVertices;
 
     std::string Init();
@@ -147,7 +151,9 @@ struct GlRenderer::Impl {
                        glm::vec3& dirColor);
     bool ShadowPass(const FrameDesc& frame, glm::vec3 dirDirection, glm::mat4& shadowMatrix);
     void ScenePass(const FrameDesc& frame, int width, int height);
-    void DrawItems(const std::vector<Prepared>& items);
+    void DrawItems(const std::vector<Prepared>& items, const Frustum& frustum, bool opaquePass);
+    void SetLights(const Aabb& box, uint32_t reaching);
+    void SetClip(const Aabb* box);
     void PostPass(const FrameDesc& frame, GLuint source, int width, int height);
     void UiPass(const FrameDesc& frame, int width, int height);
 };
@@ -216,7 +222,7 @@ std::string GlRenderer::Impl::Init() {
     procedural[0] = white;
     for (int k = 1; k < TextureKindCount; ++k) {
         PixelImage image = ProceduralTexture::Generate(static_cast<TextureKind>(k),
-                                                  GlRenderer::ProceduralTextureSize);
+                                                       GlRenderer::ProceduralTextureSize);
         glGenTextures(1, &procedural[k]);
         glBindTexture(GL_TEXTURE_2D, procedural[k]);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -556,57 +562,79 @@ void GlRenderer::Impl::ScenePass(const FrameDesc& frame, int width, int height) 
     glBindTexture(GL_TEXTURE_2D, shadowDepth);
     glActiveTexture(GL_TEXTURE0);
 
-    DrawItems(opaque);
+    for (int i = 0; i < 4; ++i) glEnable(GL_CLIP_DISTANCE0 + i);
+    clipPlanes.fill(glm::vec4(0));  // unknown: the next SetClip uploads
+    DrawItems(opaque, frustum, true);
     if (!transparent.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        DrawItems(transparent);
+        DrawItems(transparent, frustum, false);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    for (int i = 0; i < 4; ++i) glDisable(GL_CLIP_DISTANCE0 + i);
     glFrontFace(GL_CCW);
 }
 
-void GlRenderer::Impl::DrawItems(const std::vector<Prepared>& items) {
+void GlRenderer::Impl::SetLights(const Aabb& box, uint32_t reaching) {
+    // The lights that reach this box, strongest first.
+    std::array<std::pair<float, int>, MaxFrameLights> ranked{};
+    int count = 0;
+    for (int i = 0; i < static_cast<int>(lights.size()); ++i) {
+        if (!(reaching & (1u << i))) continue;
+        const FrameLight& l = lights[i];
+        float d = DistanceTo(box, glm::vec3(l.posRange));
+        ranked[count++] = {l.strength * Attenuation(d, l.posRange.w), i};
+    }
+    int used = std::min(count, MaxLightsPerItem);
+    std::partial_sort(ranked.begin(), ranked.begin() + used, ranked.begin() + count,
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::array<glm::vec4, MaxLightsPerItem> posRange, dirType, color;
+    std::array<glm::vec2, MaxLightsPerItem> cone;
+    for (int i = 0; i < used; ++i) {
+        const FrameLight& l = lights[ranked[i].second];
+        posRange[i] = l.posRange;
+        dirType[i] = l.dirType;
+        color[i] = l.color;
+        cone[i] = l.cone;
+    }
+    scene.Set("uLightCount", used);
+    if (used > 0) {
+        glUniform4fv(scene.Location("uLightPosRange"), used, &posRange[0].x);
+        glUniform4fv(scene.Location("uLightDirType"), used, &dirType[0].x);
+        glUniform4fv(scene.Location("uLightColor"), used, &color[0].x);
+        glUniform2fv(scene.Location("uLightCone"), used, &cone[0].x);
+    }
+}
+
+void GlRenderer::Impl::SetClip(const Aabb* box) {
+    std::array<glm::vec4, 4> planes;
+    planes.fill(glm::vec4(0, 0, 0, 1));
+    if (box) {
+        // Neighbouring pieces overlap by a hair, so clipping leaves no crack between them;
+        // both shade the overlap alike, since each has every lamp that reaches it.
+        glm::vec3 pad = (box->max - box->min) * 1e-3f;
+        planes[0] = {1, 0, 0, -(box->min.x - pad.x)};
+        planes[1] = {-1, 0, 0, box->max.x + pad.x};
+        planes[2] = {0, 0, 1, -(box->min.z - pad.z)};
+        planes[3] = {0, 0, -1, box->max.z + pad.z};
+    }
+    if (planes == clipPlanes) return;
+    clipPlanes = planes;
+    glUniform4fv(scene.Location("uClipPlanes"), 4, &planes[0].x);
+}
+
+void GlRenderer::Impl::DrawItems(const std::vector<Prepared>& items, const Frustum& frustum,
+                                 bool opaquePass) {
     int boundMesh = -1;
     GLuint boundTexture = 0;
     int frontFace = -1;
-    std::array<std::pair<float, int>, MaxFrameLights> ranked{};
+    lampPosRange.clear();
+    for (const FrameLight& l : lights) lampPosRange.push_back(l.posRange);
     for (const auto& p : items) {
         const DrawItem& item = *p.item;
         const Material& m = item.material;
-
-        // Each item gets the lights that reach it, strongest first.
-        glm::vec3 centre = p.bounds.Centre();
-        float radius = p.bounds.Radius();
-        int count = 0;
-        for (int i = 0; i < static_cast<int>(lights.size()); ++i) {
-            const FrameLight& l = lights[i];
-            float d = std::max(glm::length(glm::vec3(l.posRange) - centre) - radius, 0.0f);
-            if (d >= l.posRange.w) continue;
-            ranked[count++] = {l.strength * Attenuation(d, l.posRange.w), i};
-        }
-        int used = std::min(count, MaxLightsPerItem);
-        std::partial_sort(ranked.begin(), ranked.begin() + used, ranked.begin() + count,
-                          [](const auto& a, const auto& b) { return a.first > b.first; });
-        if (m.unlit) used = 0;
-        std::array<glm::vec4, MaxLightsPerItem> posRange, dirType, color;
-        std::array<glm::vec2, MaxLightsPerItem> cone;
-        for (int i = 0; i < used; ++i) {
-            const FrameLight& l = lights[ranked[i].second];
-            posRange[i] = l.posRange;
-            dirType[i] = l.dirType;
-            color[i] = l.color;
-            cone[i] = l.cone;
-        }
-        scene.Set("uLightCount", used);
-        if (used > 0) {
-            glUniform4fv(scene.Location("uLightPosRange"), used, &posRange[0].x);
-            glUniform4fv(scene.Location("uLightDirType"), used, &dirType[0].x);
-            glUniform4fv(scene.Location("uLightColor"), used, &color[0].x);
-            glUniform2fv(scene.Location("uLightCone"), used, &cone[0].x);
-        }
 
         glm::mat3 linear(item.model);
         // A mirrored model turns its triangles' winding round on screen.
@@ -636,8 +664,25 @@ void GlRenderer::Impl::DrawItems(const std::vector<Prepared>& items) {
             glBindVertexArray(meshes[k].vao);
             boundMesh = k;
         }
-        glDrawElements(GL_TRIANGLES, meshes[k].indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats.drawCalls;
+
+        // A surface wider than its lamps' reach is drawn in pieces, each shaded only by the
+        // lamps that reach it. Not when blending: the pieces' overlap would show twice.
+        uint32_t reaching = m.unlit ? 0 : LightsReaching(p.bounds, lampPosRange);
+        cells.clear();
+        if (opaquePass) CutByLights(p.bounds, lampPosRange, reaching, cells);
+        if (cells.empty()) {
+            SetClip(nullptr);
+            SetLights(p.bounds, reaching);
+            glDrawElements(GL_TRIANGLES, meshes[k].indexCount, GL_UNSIGNED_INT, nullptr);
+            ++stats.drawCalls;
+        }
+        for (const LightCell& cell : cells) {
+            if (!frustum.Intersects(cell.box)) continue;
+            SetClip(&cell.box);
+            SetLights(cell.box, cell.lights);
+            glDrawElements(GL_TRIANGLES, meshes[k].indexCount, GL_UNSIGNED_INT, nullptr);
+            ++stats.drawCalls;
+        }
         ++stats.itemsDrawn;
     }
 }

@@ -10,6 +10,10 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;
+// World planes bounding the piece of a large surface being drawn (see LightCells.h);
+// (0, 0, 0, 1) keeps everything.
+uniform vec4 uClipPlanes[4];
+out float gl_ClipDistance[4];
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
@@ -20,6 +24,7 @@ void main() {
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv;
     vShadowPos = uShadowMatrix * world;
+    for (int i = 0; i < 4; ++i) gl_ClipDistance[i] = dot(uClipPlanes[i], world);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -34,8 +39,10 @@ in vec2 vUv;
 in vec4 vShadowPos;
 out vec4 fragColor;
 
-// This item's lights, strongest first. Indexed only by the loop counter so the loop
-// unrolls and software rasterisers read plain uniforms instead of gathering per pixel.
+// This draw's lights, strongest first: only those whose range reaches what is drawn, so
+// the loop below runs over a few lamps, not all of the room's. Indexed only by the loop
+// counter, the same for every pixel, so software rasterisers read plain uniforms instead
+// of gathering per pixel.
 uniform vec4 uLightPosRange[MAX_ITEM_LIGHTS];  // xyz position, w range
 uniform vec4 uLightDirType[MAX_ITEM_LIGHTS];   // xyz where it shines, w 1 point / 2 spot
 uniform vec4 uLightColor[MAX_ITEM_LIGHTS];     // rgb radiance at the source
@@ -122,8 +129,7 @@ void main() {
         color = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) * albedo;
         if (dot(uDirColor, uDirColor) > 0.0)
             color += Lit(n, v, -uDirDirection, uDirColor * Shadow(), albedo, shininess, gloss);
-        for (int i = 0; i < MAX_ITEM_LIGHTS; ++i) {
-            if (i >= uLightCount) break;
+        for (int i = 0; i < uLightCount; ++i) {
             vec3 toLight = uLightPosRange[i].xyz - vWorldPos;
             float d = length(toLight);
             vec3 l = toLight / max(d, 1e-4);

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -123,6 +126,64 @@ TEST(GlRendererTest, SpotLightStaysInsideItsCone) {
     EXPECT_GT(coneCentre, 60);
     EXPECT_GT(coneCentre, coneEdge * 3);
     EXPECT_GT(pointEdge, coneEdge + 10) << "outside the cone the spot adds nothing";
+}
+
+TEST(GlRendererTest, ALampLightsOnlyWhatItsRangeReaches) {
+    REQUIRE_GL();
+    FrameDesc f = BaseFrame();
+    f.items.push_back(Item(MeshKind::Box, {0, 0, 0}, {1, 1, 0.2f}, {0.8f, 0.8f, 0.8f}));
+    auto centreLuma = [&](std::vector<LightDesc> lamps) {
+        f.lights = std::move(lamps);
+        PixelImage im = Draw(f);
+        return Measure(im, Centre(im, 4)).luma;
+    };
+    // Strong but a metre short of the box; then a weak one close by.
+    const LightDesc far = PointLight({6, 0, -0.5f}, 5, 40);
+    const LightDesc near = PointLight({0.5f, 0, -1}, 5, 2);
+    float dark = centreLuma({});
+    float farOnly = centreLuma({far});
+    float nearOnly = centreLuma({near});
+    float both = centreLuma({far, near});
+    EXPECT_NEAR(farOnly, dark, 1.0f) << "a lamp out of range added light";
+    EXPECT_GT(nearOnly, dark + 20) << "the lamp in range lit nothing";
+    EXPECT_NEAR(both, nearOnly, 1.0f);
+}
+
+// A surface much wider than its lamps' reach is shaded in pieces, each by the lamps near
+// it: the picture must not show where the pieces meet, nor lose either lamp's light.
+TEST(GlRendererTest, AWideWallUnderTwoShortLampsShowsNoSeams) {
+    REQUIRE_GL();
+    FrameDesc f = BaseFrame();
+    f.camera.clearColor = {0, 1, 0, 1};  // any crack between pieces would show green
+    f.items.push_back(Wall());
+    const LightDesc left = PointLight({-3, 0, 0.3f}, 2.5f, 3);
+    const LightDesc right = PointLight({3, 0, 0.3f}, 2.5f, 3);
+    f.lights = {left, right};
+    PixelImage both = Draw(f);
+    f.lights = {left};
+    PixelImage leftOnly = Draw(f);
+    f.lights = {};
+    PixelImage dark = Draw(f);
+
+    int green = 0;
+    for (size_t i = 0; i < both.rgba.size(); i += 4)
+        green += both.rgba[i + 1] > both.rgba[i] + 40 && both.rgba[i + 1] > both.rgba[i + 2] + 40;
+    EXPECT_EQ(green, 0) << "pixels of the clear colour show through the wall";
+    float darkLuma = Measure(dark, LeftThird(dark)).luma;
+    EXPECT_GT(Measure(both, LeftThird(both)).luma, darkLuma + 20);
+    EXPECT_GT(Measure(both, RightThird(both)).luma, darkLuma + 20);
+    EXPECT_NEAR(Measure(both, Centre(both)).luma, Measure(dark, Centre(dark)).luma, 1.0f)
+        << "between the lamps' reaches the wall has only the ambient light";
+    EXPECT_NEAR(Measure(both, LeftThird(both)).luma, Measure(leftOnly, LeftThird(leftOnly)).luma,
+                1.0f);
+    // Lit smoothly across where the pieces meet: no row jumps between neighbouring columns.
+    int y = both.height / 2, worst = 0;
+    for (int x = 1; x < both.width; ++x) {
+        const uint8_t* a = &both.rgba[(size_t(y) * both.width + x - 1) * 4];
+        const uint8_t* b = a + 4;
+        worst = std::max(worst, std::abs(int(a[0]) - int(b[0])));
+    }
+    EXPECT_LE(worst, 12) << "a step across the wall";
 }
 
 TEST(GlRendererTest, FogPullsFarObjectsTowardTheFogColour) {
