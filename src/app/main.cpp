@@ -4,8 +4,10 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
+#include "app/SettingsChurn.h"
 #include "app/WindowSession.h"
 #include "game/GameRuntime.h"
 #include "game/autoplay/Autoplay.h"
@@ -17,6 +19,7 @@
 namespace {
 
 constexpr const char* kStartScene = "Splash";
+constexpr int kLogsKept = 5;  // this run's log and the four before it
 
 struct CommandLine {
     bool headless = false;
@@ -32,6 +35,7 @@ struct CommandLine {
     int language = -1;
     std::string mode = "first";
     bool trace = false;
+    bool churnSettings = false;
 };
 
 int RunHeadless(Engine::Runtime& runtime, const CommandLine& cl, Dusklore::Autoplay* bot) {
@@ -41,10 +45,24 @@ int RunHeadless(Engine::Runtime& runtime, const CommandLine& cl, Dusklore::Autop
         status = bot->Run(backend, cl.frames);
         if (status != 0) std::fprintf(stderr, "dusklore: autoplay: %s\n", bot->Failure().c_str());
     } else {
+        if (cl.churnSettings) Dusklore::ChurnSettingsEveryFrame(backend, std::cout);
         backend.Run(runtime, cl.frames);
     }
     runtime.Shutdown();
     return status;
+}
+
+// The log opens before the runtime reads the settings, so what the reading finds is in the
+// log too. Only the copy of the game that owns the folder starts a new log; a second copy
+// adds its lines to the owner's.
+void OpenDataFolder(Engine::RuntimeOptions& options) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.configDir, ec);
+    std::filesystem::create_directories(options.stateDir, ec);
+    options.folderLock = std::make_shared<Engine::FolderLock>(options.configDir);
+    const std::string log = (options.stateDir / "dusklore.log").string();
+    if (options.folderLock->Owned()) Engine::Log::Rotate(log, kLogsKept);
+    Engine::Log::OpenFile(log);
 }
 
 }  // namespace
@@ -77,6 +95,8 @@ int main(int argc, char** argv) {
     app.add_option("--mode", cl.mode, "With --autoplay: the control mode to choose")
         ->check(CLI::IsMember({"first", "third"}));
     app.add_flag("--trace", cl.trace, "With --autoplay: write the bot's plan to standard error");
+    app.add_flag("--churn-settings", cl.churnSettings,
+                 "Headless test aid: change a setting every frame (the power-loss test)");
     CLI11_PARSE(app, argc, argv);
 
     if (cl.checkContent) {
@@ -102,8 +122,8 @@ int main(int argc, char** argv) {
         services = desktop.get();
         options.services = std::move(desktop);
     }
+    OpenDataFolder(options);
     auto runtime = Dusklore::CreateGameRuntime(std::move(options));
-    Engine::Log::OpenFile((runtime->Options().stateDir / "dusklore.log").string());
 
     // Declared after the runtime, so the window closes first.
     Dusklore::WindowSession window;
@@ -117,7 +137,9 @@ int main(int argc, char** argv) {
             return 3;
         }
     }
-    if (cl.language >= 0) Engine::Settings::SetInt(Dusklore::SettingsKeys::Language, cl.language);
+    // A choice for this run: the player's stored language stays as it is.
+    if (cl.language >= 0)
+        runtime->SettingsData().SetForThisRun(Dusklore::SettingsKeys::Language, cl.language);
     std::unique_ptr<Dusklore::Autoplay> bot;
     if (cl.autoplay && !windowed) {
         // Records are the only standard output of an autoplay run.

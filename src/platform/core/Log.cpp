@@ -1,6 +1,7 @@
 #include "platform/core/Log.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -59,6 +60,13 @@ void Log::OpenFile(const std::string& path) {
     std::lock_guard lock(s.mutex);
     if (s.file) std::fclose(s.file);
     s.file = std::fopen(path.c_str(), "a");
+}
+
+void Log::Rotate(const std::string& path, int keep) {
+    auto numbered = [&](int n) { return n == 0 ? path : path + "." + std::to_string(n); };
+    std::error_code ec;
+    std::filesystem::remove(numbered(keep - 1), ec);
+    for (int n = keep - 2; n >= 0; --n) std::filesystem::rename(numbered(n), numbered(n + 1), ec);
 }
 
 void Log::CloseFile() {
