@@ -135,6 +135,7 @@ def disk_cases(program, root):
     check("could not be saved" in r.stderr and "Read-only file system" in r.stderr,
           f"readonly: it does not say why: {r.stderr[-300:]}")
     check((d / "settings.json").read_bytes() == before, "readonly: the settings file changed")
+    check("log: cannot open" in r.stderr, "readonly: it does not say the log cannot be written")
 
 
 def main():

@@ -15,7 +15,9 @@ using Json = nlohmann::json;
 std::string ReadEntry(const Json& entry, SettingsValue& value) {
     if (!entry.is_object() || entry.size() != 1)
         return "not one of {\"int\": n}, {\"float\": x}, {\"text\": \"...\"}";
-    const auto& [kind, v] = *entry.items().begin();
+    const auto member = entry.begin();
+    const std::string& kind = member.key();
+    const Json& v = member.value();
     if (kind == "int") {
         if (!v.is_number_integer()) return "\"int\" holds no integer";
         if (v.is_number_unsigned() ? v.get<uint64_t>() > uint64_t(INT_MAX)
