@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test test-release test-asan play bench clean
+.PHONY: all deps configure build test test-release test-asan play bench package fuzz clean
 
 all: build
 
@@ -34,5 +34,14 @@ play: build
 bench: build
 	@bash scripts/run-bench $(BUILD_DIR)
 
+# A Debian package of the release build: build/dusklore_<version>_<arch>.deb.
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB
+
+# Searches every file reader for inputs that break it (clang's libFuzzer); FUZZ_SECONDS each.
+fuzz:
+	@bash scripts/install-deps fuzz
+	@bash scripts/fuzz
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) build-fuzz

@@ -6,6 +6,13 @@ add_test(NAME autoplay_launch_to_chapter2
 set_tests_properties(autoplay_launch_to_chapter2 PROPERTIES TIMEOUT 600
   ENVIRONMENT "EXPECT_SCENES=Splash MainMenu ModeSelection GameScene1 GameScene2;EXPECT_LINES=0-20;EXPECT_EVENTS=GameManager1:0-9")
 
+# The same way with the keyboard and the mouse only: keys walk, use and talk, the mouse looks
+# and clicks the menus, H and V stand in for the touch buttons.
+add_test(NAME autoplay_keyboard_to_chapter2
+         COMMAND bash ${DUSK_AUTOPLAY} $<TARGET_FILE:dusklore> keyboard_to_chapter2 --input keyboard --until GameScene2 --seed 4)
+set_tests_properties(autoplay_keyboard_to_chapter2 PROPERTIES TIMEOUT 600
+  ENVIRONMENT "EXPECT_SCENES=Splash MainMenu ModeSelection GameScene1 GameScene2;EXPECT_LINES=0-20;EXPECT_EVENTS=GameManager1:0-9")
+
 add_test(NAME autoplay_ending_to_menu
          COMMAND bash ${DUSK_AUTOPLAY} $<TARGET_FILE:dusklore> ending_to_menu --scene GameScene10 --until MainMenu)
 set_tests_properties(autoplay_ending_to_menu PROPERTIES TIMEOUT 600
@@ -25,3 +32,21 @@ foreach(row RANGE 0 32)
   set_tests_properties(autoplay_story_row${row} PROPERTIES TIMEOUT 900 LABELS story
     ENVIRONMENT "STORY_ROW=${row};EXPECT_NO_PROGRESS=1")
 endforeach()
+
+# A sweep of seeds no per-language run uses, through his eyes and over the shoulder, in a
+# spread of languages: each must play the whole story as written, as above. Release builds
+# only: under the sanitizers one run takes minutes, and the story rows above already play
+# every scene there.
+if(NOT DUSK_SANITIZE)
+  foreach(n RANGE 0 23)
+    math(EXPR seed "1000 + ${n}")
+    math(EXPR lang "(${n} * 7) % 33")
+    foreach(mode first third)
+      add_test(NAME autoplay_sweep_${mode}_seed${seed}
+               COMMAND bash ${DUSK_AUTOPLAY} $<TARGET_FILE:dusklore> sweep_${mode}_seed${seed}
+                       --lang ${lang} --mode ${mode} --seed ${seed})
+      set_tests_properties(autoplay_sweep_${mode}_seed${seed} PROPERTIES TIMEOUT 900
+        LABELS "story;sweep" ENVIRONMENT "STORY_ROW=${lang};EXPECT_NO_PROGRESS=1")
+    endforeach()
+  endforeach()
+endif()

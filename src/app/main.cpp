@@ -9,12 +9,14 @@
 
 #include "app/SettingsChurn.h"
 #include "app/WindowSession.h"
+#include "game/ContentCheckRun.h"
 #include "game/GameRuntime.h"
 #include "game/autoplay/Autoplay.h"
-#include "game/dialogue/ContentCheck.h"
 #include "game/framework/SettingsKeys.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Log.h"
+#include "services/Registry.h"
+#include "services/SandboxPreview.h"
 
 namespace {
 
@@ -34,8 +36,11 @@ struct CommandLine {
     std::string until;
     int language = -1;
     std::string mode = "first";
+    std::string input = "any";
     bool trace = false;
     bool churnSettings = false;
+    std::string services;
+    std::string sandboxScreen;
 };
 
 int RunHeadless(Engine::Runtime& runtime, const CommandLine& cl, Dusklore::Autoplay* bot) {
@@ -68,7 +73,7 @@ void OpenDataFolder(Engine::RuntimeOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Dusklore: a short first-person horror adventure"};
+    CLI::App app{"Dusklore: a short first-person horror adventure", "dusklore"};
     app.set_version_flag("--version", std::string("dusklore ") + DUSK_VERSION);
     CommandLine cl;
     app.add_flag("--headless", cl.headless,
@@ -83,9 +88,10 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", cl.screenshot,
                    "Draw --frames frames of the start scene (no display needed) and write the last "
                    "to this PNG file");
-    app.add_flag(
-        "--check-content", cl.checkContent,
-        "Check the story text of every language: cells, speakers, glyphs, fit in the dialogue box");
+    app.add_flag("--check-content", cl.checkContent,
+                 "Check the story and interface text of every language (cells, speakers, keys, "
+                 "glyphs, fit in the dialogue box and the labels) and load every scene and "
+                 "resource file");
     app.add_flag("--autoplay", cl.autoplay,
                  "Play the game through its input (headless only) and print what the story does");
     app.add_option("--until", cl.until,
@@ -94,17 +100,28 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 32));
     app.add_option("--mode", cl.mode, "With --autoplay: the control mode to choose")
         ->check(CLI::IsMember({"first", "third"}));
+    app.add_option("--input", cl.input,
+                   "With --autoplay: the devices to play with (any: every device at hand)")
+        ->check(CLI::IsMember({"any", "keyboard", "gamepad"}));
     app.add_flag("--trace", cl.trace, "With --autoplay: write the bot's plan to standard error");
     app.add_flag("--churn-settings", cl.churnSettings,
                  "Headless test aid: change a setting every frame (the power-loss test)");
+    app.add_option("--services", cl.services,
+                   "Configure the sandbox services (ad networks, consent, analytics) from this "
+                   "file instead of assets/services.json");
+    app.add_option("--sandbox-screen", cl.sandboxScreen,
+                   "Put up one sandbox screen at start: interstitial, rewarded, app_open, banner, "
+                   "medium_rectangle or consent");
     CLI11_PARSE(app, argc, argv);
 
     if (cl.checkContent) {
-        Engine::RuntimeOptions options;
-        options.runStartHooks = false;
-        Engine::Runtime runtime(std::move(options));
-        Dusklore::ContentReport report = Dusklore::CheckContent(std::cout);
-        return report.Passed() ? 0 : 1;
+        Engine::RuntimeOptions options = Engine::DefaultRuntimeOptions(argv[0]);
+        if (options.assetsDir.empty()) {
+            std::fprintf(stderr,
+                         "dusklore: cannot find the game's assets folder next to the program\n");
+            return 2;
+        }
+        return Dusklore::CheckAllContent(std::cout, std::move(options)) ? 0 : 1;
     }
 
     Engine::RuntimeOptions options = Engine::DefaultRuntimeOptions(argv[0], cl.dataDir);
@@ -124,6 +141,11 @@ int main(int argc, char** argv) {
     }
     OpenDataFolder(options);
     auto runtime = Dusklore::CreateGameRuntime(std::move(options));
+    Services::SandboxOptions sandbox;
+    sandbox.configFile = cl.services;
+    sandbox.seed = cl.seed;
+    sandbox.installCrashHandler = true;
+    Services::Registry& sandboxServices = Services::Registry::Install(*runtime, sandbox);
 
     // Declared after the runtime, so the window closes first.
     Dusklore::WindowSession window;
@@ -147,8 +169,16 @@ int main(int argc, char** argv) {
         bot = std::make_unique<Dusklore::Autoplay>(
             *runtime,
             Dusklore::AutoplayOptions{cl.until, cl.mode, cl.seed, 120,
-                                      cl.trace ? &std::cerr : nullptr},
+                                      cl.trace ? &std::cerr : nullptr,
+                                      *Dusklore::ParseAutoplayDevices(cl.input)},
             &std::cout);
+    }
+    if (!cl.sandboxScreen.empty()) {
+        if (std::string error = Services::StartPreview(sandboxServices, cl.sandboxScreen);
+            !error.empty()) {
+            std::fprintf(stderr, "dusklore: %s\n", error.c_str());
+            return 2;
+        }
     }
     const std::string scene = cl.scene.empty() ? kStartScene : cl.scene;
     try {

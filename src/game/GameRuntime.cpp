@@ -46,7 +46,8 @@ void AddGameSubsystems(Engine::Runtime& runtime, bool headless) {
     // Headless too: visibility triggers need it; the window program attaches its renderer.
     Engine::AddRender(runtime, nullptr);
     if (headless) Engine::AddAudio(runtime, std::make_unique<Engine::SilentAudioBackend>());
-    Engine::FontLibrary::Default().SetWarningSink([](const std::string& m) { Engine::Log::Warning(m); });
+    Engine::FontLibrary::Default().SetWarningSink(
+        [](const std::string& m) { Engine::Log::Warning(m); });
 }
 
 std::unique_ptr<Engine::Runtime> CreateGameRuntime(Engine::RuntimeOptions options) {

@@ -7,10 +7,13 @@
 #include "game/framework/FrameworkTypes.h"
 #include "game/menus/MenuTypes.h"
 #include "game/player/CameraManager.h"
+#include "game/player/ControlsCard.h"
 #include "game/player/GameControlManager.h"
 #include "game/player/GameControllerModeManager.h"
 #include "game/player/GameHints.h"
+#include "game/player/HintBanner.h"
 #include "game/player/HintIndicatorOverlay.h"
+#include "game/player/InteractionCue.h"
 #include "game/player/PlayerInteract.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/PlayerMovement.h"
@@ -79,7 +82,8 @@ void RegisterPlayer(Engine::Registry& r) {
     r.Struct<GameHintData>("GameHintData")
         .Field("Index", &GameHintData::Index)
         .Field("hint", &GameHintData::hint)
-        .Field("m_Indicator", &GameHintData::m_Indicator);
+        .Field("m_Indicator", &GameHintData::m_Indicator)
+        .Field("key", &GameHintData::key);
     r.Component<GameHints>("GameHints")
         .FieldFn("m_Hints", [](GameHints& h, const Engine::Json& j, Engine::LoadContext& ctx) {
             Engine::FieldCodec<HintList>::Read(*h.m_Hints, j, ctx);
@@ -100,6 +104,27 @@ void RegisterPlayer(Engine::Registry& r) {
     r.Component<SingleGameHintCall>("SingleGameHintCall")
         .Field("Used", &SingleGameHintCall::Used)
         .Method("SetHint", &SingleGameHintCall::SetHint);
+
+    // The desktop face of the HUD: the banner of a new hint, the cue on what can be used and
+    // the controls card.
+    r.Component<HintBanner>("HintBanner")
+        .Field("banner", &HintBanner::banner)
+        .Field("text", &HintBanner::text)
+        .Field("seconds", &HintBanner::seconds);
+    r.Component<InteractionCue>("InteractionCue")
+        .Field("canvas", &InteractionCue::canvas)
+        .Field("cue", &InteractionCue::cue);
+    r.Component<ControlsCard>("ControlsCard")
+        .Field("panel", &ControlsCard::panel)
+        .Field("rows", &ControlsCard::rows)
+        .Field("firstPlay", &ControlsCard::firstPlay)
+        .Field("seconds", &ControlsCard::seconds)
+        .Field("rowHeight", &ControlsCard::rowHeight)
+        .Field("glyphWidth", &ControlsCard::glyphWidth)
+        .Field("fontSize", &ControlsCard::fontSize)
+        .Method("Show", &ControlsCard::Show)
+        .Method("Hide", &ControlsCard::Hide)
+        .Method("Toggle", &ControlsCard::Toggle);
 
     Engine::Runtime::AddStartHook("GameControlsSpawner",
                                   &GameControlsSpawner::OnRuntimeInitialized);

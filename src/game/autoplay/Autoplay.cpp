@@ -5,8 +5,10 @@
 #include <ostream>
 
 #include "game/autoplay/AutoplayRoute.h"
+#include "game/autoplay/AutoplaySpace.h"
 #include "game/chapters/GameManager.h"
 #include "game/dialogue/DialogueSystem.h"
+#include "game/player/CameraManager.h"
 #include "game/player/GameControlManager.h"
 #include "game/player/GameControllerModeManager.h"
 #include "game/player/GameHints.h"
@@ -29,6 +31,7 @@
 
 namespace Dusklore {
 
+using AutoplaySpace::Related;
 using Engine::KeyCode;
 using Engine::Vec3;
 
@@ -47,6 +50,12 @@ constexpr double kPlayedOutSeconds = 2;
 constexpr int kSteadyFrames = 3;
 constexpr double kPressCheck = 1.5;
 constexpr int kMaxTries = 4;
+constexpr float kAimedDegrees = 3;
+constexpr float kTurnArrive = 0.35f;  // metres from a turning point of a way that count as there
+constexpr double kReplanEvery = 1.0;
+constexpr double kHiddenPatience = 0.75;  // seconds aimed at a thing the view's ray misses
+constexpr float kInteractStop = 1.2f;
+constexpr float kVantageArrive = 0.25f;
 
 float Degrees(float radians) {
     return radians * 57.29578f;
@@ -64,15 +73,6 @@ float Horizontal(const Vec3& a, const Vec3& b) {
 
 constexpr int64_t kModeFinger = 7;
 constexpr int64_t kHintFinger = 8;
-
-bool Related(const Engine::SceneObject* a, const Engine::SceneObject* b) {
-    if (!a || !b) return false;
-    for (const Engine::Transform* t = &a->GetTransform(); t; t = t->Parent())
-        if (&t->Owner() == b) return true;
-    for (const Engine::Transform* t = &b->GetTransform(); t; t = t->Parent())
-        if (&t->Owner() == a) return true;
-    return false;
-}
 
 // Where a collider's volume is centred in the world, and its half extents (boxes only;
 // other shapes read as a small volume about their centre).
@@ -110,6 +110,7 @@ Autoplay::Autoplay(Engine::Runtime& runtime, AutoplayOptions options, std::ostre
       options_(std::move(options)),
       out_(out),
       stall_(options_.stallSeconds),
+      input_(options_.devices),
       rng_(options_.seed * 0x9E3779B97F4A7C15ull + 1) {
     std::weak_ptr<bool> alive = alive_;
     runtime_.sceneLoadStarted.push_back([this, alive](const std::string& name) {
@@ -197,13 +198,14 @@ void Autoplay::End(const std::string& failure) {
     failure_ = failure;
 }
 
-void Autoplay::WriteDone() {
-    if (doneWritten_) return;
-    doneWritten_ = true;
-    const std::string done =
-        AutoplayRecords::Done(Engine::Time::FrameCount(), Engine::Time::GameTime());
-    records_.push_back(done);
-    if (out_) *out_ << done << '\n' << std::flush;
+void Autoplay::WriteClosing() {
+    if (closingWritten_) return;
+    closingWritten_ = true;
+    const std::string closing =
+        Succeeded() ? AutoplayRecords::Done(Engine::Time::FrameCount(), Engine::Time::GameTime())
+                    : AutoplayRecords::Failed(failure_);
+    records_.push_back(closing);
+    if (out_) *out_ << closing << '\n' << std::flush;
 }
 
 int Autoplay::Run(Engine::HeadlessBackend& backend, int maxFrames) {
@@ -223,7 +225,7 @@ int Autoplay::Run(Engine::HeadlessBackend& backend, int maxFrames) {
         frames += backend.Run(runtime_, 1);
     }
     backend.beforeFrame = nullptr;
-    WriteDone();
+    WriteClosing();
     return Succeeded() ? 0 : 1;
 }
 
@@ -239,10 +241,9 @@ void Autoplay::BeforeFrame() {
         End("the runtime has no scripted input to play through");
         return;
     }
-    if (HandleReaders(*script)) return;
-    if (HandleDialogue(*script)) return;
-    if (HandleMenus(*script)) return;
-    HandleFreePlay(*script);
+    if (!HandleReaders(*script) && !HandleDialogue(*script) && !HandleMenus(*script))
+        HandleFreePlay(*script);
+    input_.Flush(*script);
 }
 
 bool Autoplay::HandleReaders(Engine::ScriptedInput& script) {
@@ -260,7 +261,10 @@ bool Autoplay::HandleReaders(Engine::ScriptedInput& script) {
     if (!closable) return true;  // the guard after opening
     if (pressAt_ < 0) pressAt_ = Now() + Between(0.4f, 2.0f);
     if (Now() >= pressAt_) {
-        script.Now().Tap(Chance() < 0.6f ? KeyCode::Space : KeyCode::Return);
+        if (input_.Devices() == AutoplayDevices::Gamepad)
+            script.Now().Tap(Engine::GamepadButton::East);
+        else
+            script.Now().Tap(Chance() < 0.6f ? KeyCode::Space : KeyCode::Return);
         pressAt_ = -1;
     }
     return true;
@@ -290,10 +294,9 @@ bool Autoplay::HandleDialogue(Engine::ScriptedInput& script) {
                                       ? hud->NextBtn->GetComponent<Engine::RectTransform>()
                                       : nullptr;
     Trace("advances the dialogue");
-    if (pick < 0.25f && next && pointerSafe)
-        script.Now().Click(Engine::ScreenCenterOf(*next));
-    else
-        script.Now().Tap(pick < 0.65f ? KeyCode::Space : KeyCode::Return);
+    const bool clickable = next && pointerSafe;
+    const Engine::Vec2 nextAt = clickable ? Engine::ScreenCenterOf(*next) : Engine::Vec2{0, 0};
+    input_.Advance(script, pick, clickable ? &nextAt : nullptr);
     return true;
 }
 
@@ -327,6 +330,10 @@ bool Autoplay::HandleMenus(Engine::ScriptedInput& script) {
     }
     auto* rect = best->Owner().GetComponent<Engine::RectTransform>();
     if (!rect) return false;
+    if (!input_.HasPointer()) {
+        End("the bot has no gamepad path through the menu button " + best->Owner().name);
+        return true;
+    }
     if (menuClickAt_ < 0) menuClickAt_ = Now() + Between(0.5f, 1.5f);
     if (Now() >= menuClickAt_) {
         script.Now().Click(Engine::ScreenCenterOf(*rect));
@@ -431,54 +438,161 @@ void Autoplay::Forget(const Target& target) {
     if (target.kind == TargetKind::Waypoint) ++waypoint_;
 }
 
-void Autoplay::Steer(Engine::ScriptedInput& script, const Vec3& eye, const Vec3& aim,
+float Autoplay::LookDegreesPerUnit() const {
+    // Over the shoulder the camera rig turns the view, at its own rate.
+    auto* modes = GameControllerModeManager::Instance();
+    if (CameraManager* cameras = CameraManager::Instance();
+        modes && modes->IsThirdPerson() && cameras && cameras->turnSpeed > 0)
+        return cameras->turnSpeed;
+    PlayerManager* player = PlayerManager::Instance();
+    const float speed = player ? player->movement->mouseSpeed : 0;
+    return speed > 0 ? speed : 3.0f;
+}
+
+AutoplaySpace::Ignore Autoplay::Ignoring() const {
+    PlayerManager* player = PlayerManager::Instance();
+    return {player ? &player->movement->Owner() : nullptr, target_.object.Get()};
+}
+
+void Autoplay::PlanWay(const Vec3& goal) {
+    PlayerManager* player = PlayerManager::Instance();
+    target_.way.clear();
+    target_.plannedAt = Now();
+    const Vec3 body = player->movement->GetTransform().Position();
+    std::optional<std::vector<Vec3>> way = AutoplaySpace::WayAround(Ignoring(), body, goal);
+    if (!way) {
+        Trace("finds no way around to " + std::to_string(goal.x) + " " + std::to_string(goal.z));
+        return;
+    }
+    target_.way = std::move(*way);
+    for (const Vec3& p : target_.way)
+        Trace("turns at " + std::to_string(p.x) + " " + std::to_string(p.z));
+}
+
+bool Autoplay::WalksToFloor() const {
+    // A thing to use stands on or in something (a table, a bed, a wall): no way leads into
+    // it, only to a spot it is seen from.
+    switch (target_.kind) {
+        case TargetKind::Waypoint:
+        case TargetKind::Trigger:
+        case TargetKind::Hint:
+            return true;
+        case TargetKind::Interactable:
+            return target_.vantage.has_value();
+        default:
+            return false;
+    }
+}
+
+Vec3 Autoplay::Spot(const Vec3& point) const {
+    const Vec3 body = PlayerManager::Instance()->movement->GetTransform().Position();
+    return {point.x, body.y, point.z};
+}
+
+void Autoplay::SeekVantage(bool hidden) {
+    // A player who looks straight at a thing and cannot reach it with the view (a chair
+    // back, a lamp or the table's far edge is in the line) steps to where it can be seen.
+    if (!hidden) {
+        target_.hiddenSince = -1;
+        return;
+    }
+    const double now = Now();
+    if (target_.hiddenSince < 0) target_.hiddenSince = now;
+    if (target_.vantageSought || now - target_.hiddenSince < kHiddenPatience) return;
+    target_.vantageSought = true;
+    PlayerManager* player = PlayerManager::Instance();
+    PlayerInteract* interact = player->interact.Get();
+    Engine::Transform* view =
+        interact && interact->cam ? interact->cam.Get() : player->movement->cam.Get();
+    const Vec3 body = player->movement->GetTransform().Position();
+    // Where the view stands from the feet, as the view faces: the same from any spot.
+    const Vec3 offset = view->Position() - body;
+    Vec3 facing = view->Forward();
+    facing.y = 0;
+    if (glm::length(facing) < 1e-4f) return;
+    facing = glm::normalize(facing);
+    const Vec3 right{facing.z, 0, -facing.x};
+    const Vec3 eyeOffset{glm::dot(offset, right), offset.y, -glm::dot(offset, facing)};
+    target_.vantage =
+        AutoplaySpace::Vantage(Ignoring(), body, target_.point, kInteractStop, eyeOffset);
+    if (!target_.vantage) {
+        Trace("finds no spot to see " + target_.object->name + " from");
+        return;
+    }
+    Trace("steps to " + std::to_string(target_.vantage->x) + " " +
+          std::to_string(target_.vantage->z) + " to see " + target_.object->name);
+    PlanWay(*target_.vantage);
+}
+
+bool Autoplay::Replan(const Vec3& goal) {
+    // Pushed off the way (a step aside, a door still swinging open), the next turning point
+    // may be behind a wall: the way is planned again from where the body stands.
+    if (!WalksToFloor() || Now() - target_.plannedAt < kReplanEvery) return false;
+    PlanWay(goal);
+    return !target_.way.empty();
+}
+
+bool Autoplay::Steer(Engine::ScriptedInput& script, const Vec3& aim, const Vec3& goal,
                      float stopDistance, bool walk) {
     PlayerManager* player = PlayerManager::Instance();
     PlayerMovement& movement = *player->movement;
     PlayerInteract* interact = player->interact.Get();
     Engine::Transform* view = interact && interact->cam ? interact->cam.Get() : movement.cam.Get();
-    if (!view) return;
+    if (!view) return false;
 
+    const Vec3 eye = view->Position();
+    const Vec3 body = movement.GetTransform().Position();
+    std::vector<Vec3>& way = target_.way;
+    while (!way.empty() && Horizontal(body, way.front()) <= kTurnArrive) way.erase(way.begin());
+    const Vec3 next = way.empty() ? goal : way.front();
+    const bool walking = walk && !movement.MovementLocked() &&
+                         (!way.empty() || Horizontal(body, goal) > stopDistance);
+
+    // Walking, the view turns to where the body goes, measured from the body: over the
+    // shoulder the camera stands behind and beside it, and heading for what the camera has
+    // straight ahead walks the body round and round a spot it cannot turn into. Standing,
+    // the view turns to `aim` from where it is.
     const Vec3 to = aim - eye;
-    const float flat = std::hypot(to.x, to.z);
-    const float wantYaw = Degrees(std::atan2(to.x, to.z));
-    const float wantPitch = std::clamp(Degrees(std::atan2(-to.y, flat)), -kPitchLimit, kPitchLimit);
+    const Vec3 heading = walking ? next - body : to;
+    const float wantYaw = Degrees(std::atan2(heading.x, heading.z));
+    const float wantPitch =
+        std::clamp(Degrees(std::atan2(-to.y, std::hypot(to.x, to.z))), -kPitchLimit, kPitchLimit);
     const Vec3 f = view->Forward();
     const float yaw = Degrees(std::atan2(f.x, f.z));
     const float pitch = Degrees(std::asin(std::clamp(-f.y, -1.0f, 1.0f)));
     const float yawError = WrapDegrees(wantYaw - yaw);
     const float pitchError = wantPitch - pitch;
-    const float speed = movement.mouseSpeed > 0 ? movement.mouseSpeed : 3.0f;
-    const float lookX = std::clamp(yawError * kLookGain / speed, -kMaxLookAxis, kMaxLookAxis);
-    const float lookY = std::clamp(-pitchError * kLookGain / speed, -kMaxLookAxis, kMaxLookAxis);
-    if (!movement.LookLocked()) {
-        if (std::fabs(lookX) > 0.002f) script.Now().HoldAxis("Mouse X", lookX, 1);
-        if (std::fabs(lookY) > 0.002f) script.Now().HoldAxis("Mouse Y", lookY, 1);
-    }
-    if (!walk || movement.MovementLocked()) return;
+    const float rate = LookDegreesPerUnit();
+    const float lookX = std::clamp(yawError * kLookGain / rate, -kMaxLookAxis, kMaxLookAxis);
+    const float lookY = std::clamp(-pitchError * kLookGain / rate, -kMaxLookAxis, kMaxLookAxis);
+    if (!movement.LookLocked())
+        input_.Look(script, std::fabs(lookX) > 0.002f ? lookX : 0,
+                    std::fabs(lookY) > 0.002f ? lookY : 0);
+    const bool aimed = std::fabs(yawError) < kAimedDegrees && std::fabs(pitchError) < kAimedDegrees;
+    if (!walk || movement.MovementLocked()) return aimed;
 
     const double now = Now();
-    const Vec3 body = movement.GetTransform().Position();
-    const float distance = Horizontal(body, aim);
     if (now < backUntil_) {
-        script.Now().HoldAxis("Vertical", -1, 1);
-        return;
+        input_.Walk(script, -1, 0);
+        return false;
     }
     if (now < avoidUntil_) {
-        script.Now().HoldAxis("Vertical", 0.3f, 1).HoldAxis("Horizontal", avoidSide_, 1);
-        return;
+        input_.Walk(script, 0.3f, avoidSide_);
+        return false;
     }
-    if (distance <= stopDistance || std::fabs(yawError) > kWalkCone * 2) {
+    if (!walking || std::fabs(yawError) > kWalkCone * 2) {
         lastMoveCheck_ = now;
         lastPosition_ = body;
-        return;
+        return !walking && aimed;
     }
     Vec3 ahead{f.x, 0, f.z};
-    if (glm::length(ahead) < 1e-4f) return;
+    if (glm::length(ahead) < 1e-4f) return false;
     ahead = glm::normalize(ahead);
     const Vec3 probe = body + Vec3(0, kProbeHeight, 0);
     const Engine::SceneObject* ignore = target_.object.Get();
     if (Blocked(probe, ahead, ignore)) {
+        // Something stands in the way: a way around it if there is one, else a step aside.
+        if (Replan(goal)) return false;
         const Vec3 right{ahead.z, 0, -ahead.x};
         const bool rightFree = !Blocked(probe, glm::normalize(ahead + right), ignore);
         const bool leftFree = !Blocked(probe, glm::normalize(ahead - right), ignore);
@@ -486,11 +600,11 @@ void Autoplay::Steer(Engine::ScriptedInput& script, const Vec3& eye, const Vec3&
                      : leftFree && !rightFree ? -1.0f
                                               : (Chance() < 0.5f ? 1.0f : -1.0f);
         avoidUntil_ = now + Between(0.4f, 0.9f);
-        return;
+        return false;
     }
-    script.Now().HoldAxis("Vertical", std::fabs(yawError) < kWalkCone ? 1.0f : 0.4f, 1);
+    input_.Walk(script, std::fabs(yawError) < kWalkCone ? 1.0f : 0.4f, 0);
     if (now - lastMoveCheck_ >= kStuckCheck) {
-        if (Horizontal(body, lastPosition_) < kStuckDistance) {
+        if (Horizontal(body, lastPosition_) < kStuckDistance && !Replan(goal)) {
             backUntil_ = now + 0.4;
             avoidUntil_ = now + 0.4 + Between(0.5f, 1.0f);
             avoidSide_ = Chance() < 0.5f ? 1.0f : -1.0f;
@@ -498,6 +612,7 @@ void Autoplay::Steer(Engine::ScriptedInput& script, const Vec3& eye, const Vec3&
         lastMoveCheck_ = now;
         lastPosition_ = body;
     }
+    return false;
 }
 
 bool Autoplay::SwitchMode(Engine::ScriptedInput& script) {
@@ -514,9 +629,8 @@ bool Autoplay::SwitchMode(Engine::ScriptedInput& script) {
             if (!rect) continue;
             // A touch: the mouse pointer is locked to the view during play.
             Trace("switches to " + options_.mode + " person");
-            const Engine::Vec2 at = Engine::ScreenCenterOf(*rect);
-            script.Now().TouchBegin(kModeFinger, at);
-            script.InFrames(2).TouchEnd(kModeFinger, at);
+            input_.PressHudButton(script, kModeFinger, Engine::ScreenCenterOf(*rect), KeyCode::V,
+                                  Engine::GamepadButton::North);
             busyUntil_ = Now() + Between(0.5f, 1.0f);
             return true;
         }
@@ -534,9 +648,8 @@ bool Autoplay::AskForHint(Engine::ScriptedInput& script) {
     auto* rect = hints->m_HintButton->Owner().GetComponent<Engine::RectTransform>();
     if (!rect) return false;
     Trace("asks for the hint");
-    const Engine::Vec2 at = Engine::ScreenCenterOf(*rect);
-    script.Now().TouchBegin(kHintFinger, at);
-    script.InFrames(2).TouchEnd(kHintFinger, at);
+    input_.PressHudButton(script, kHintFinger, Engine::ScreenCenterOf(*rect), KeyCode::H,
+                          Engine::GamepadButton::West);
     busyUntil_ = Now() + Between(0.5f, 1.5f);
     return true;
 }
@@ -581,14 +694,23 @@ void Autoplay::HandleFreePlay(Engine::ScriptedInput& script) {
             Trace(std::string("heads for the ") + kKinds[static_cast<int>(target_.kind)] + " " +
                   (target_.object ? target_.object->name : std::string()) + " at " +
                   std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z));
+            if (target_.kind == TargetKind::Waypoint)
+                PlanWay(target_.point);
+            else if (WalksToFloor())
+                PlanWay(Spot(target_.point));
         }
     }
 
     if (target_.kind != TargetKind::None) idleSince_ = -1;
     const Vec3 body = movement.GetTransform().Position();
-    if (options_.trace && Engine::Time::FrameCount() % 60 == 0)
-        Trace("stands at " + std::to_string(body.x) + " " + std::to_string(body.z) + ", yaw " +
-              std::to_string(movement.Yaw()) + (now < avoidUntil_ ? ", sidestepping" : ""));
+    if (options_.trace && Engine::Time::FrameCount() % 60 == 0) {
+        Engine::RaycastHit seen;
+        const bool sees = Engine::Physics::Raycast(view->Position(), view->Forward(), 20, seen);
+        Trace("stands at " + std::to_string(body.x) + " " + std::to_string(body.y) + " " +
+              std::to_string(body.z) + ", yaw " + std::to_string(movement.Yaw()) +
+              (now < avoidUntil_ ? ", sidestepping" : "") + ", sees " +
+              (sees ? seen.object->name : std::string("nothing")));
+    }
     switch (target_.kind) {
         case TargetKind::None:
             // A scene with no story to tell (a test room) is over once nothing is left to
@@ -597,7 +719,7 @@ void Autoplay::HandleFreePlay(Engine::ScriptedInput& script) {
                 if (idleSince_ < 0) idleSince_ = now;
                 if (now - idleSince_ >= kPlayedOutSeconds) End("");
             }
-            if (!movement.LookLocked()) script.Now().HoldAxis("Mouse X", 0.2f, 1);
+            if (!movement.LookLocked()) input_.Look(script, 0.2f, 0);
             return;
         case TargetKind::Waypoint: {
             auto* route = runtime_.FindObjectOfType<AutoplayRoute>();
@@ -607,8 +729,8 @@ void Autoplay::HandleFreePlay(Engine::ScriptedInput& script) {
                 target_ = {};
                 return;
             }
-            Steer(script, view->Position(), {target_.point.x, view->Position().y, target_.point.z},
-                  0, true);
+            Steer(script, {target_.point.x, view->Position().y, target_.point.z}, target_.point, 0,
+                  true);
             return;
         }
         case TargetKind::Hint:
@@ -617,7 +739,7 @@ void Autoplay::HandleFreePlay(Engine::ScriptedInput& script) {
                 target_ = {};
                 return;
             }
-            Steer(script, view->Position(), target_.point, 0.8f, true);
+            Steer(script, target_.point, Spot(target_.point), 0.8f, true);
             return;
         case TargetKind::Trigger: {
             const Vec3 half = HalfExtents(*target_.object);
@@ -629,7 +751,7 @@ void Autoplay::HandleFreePlay(Engine::ScriptedInput& script) {
                 target_ = {};
                 return;
             }
-            Steer(script, view->Position(), {c.x, view->Position().y, c.z}, 0, true);
+            Steer(script, {c.x, view->Position().y, c.z}, Spot(c), 0, true);
             return;
         }
         case TargetKind::Look: {
@@ -638,7 +760,7 @@ void Autoplay::HandleFreePlay(Engine::ScriptedInput& script) {
                 target_ = {};
                 return;
             }
-            Steer(script, view->Position(), target_.point, 0, false);
+            Steer(script, target_.point, body, 0, false);
             return;
         }
         case TargetKind::Interactable: {
@@ -652,8 +774,8 @@ void Autoplay::HandleFreePlay(Engine::ScriptedInput& script) {
                 // over-the-shoulder camera eases in) could leave the object by the press.
                 if (++steadyFrames_ < kSteadyFrames) return;
                 steadyFrames_ = 0;
-                script.Now().Tap(KeyCode::E);
-                Trace("presses E at " + target_.object->name);
+                input_.Use(script);
+                Trace("uses " + target_.object->name);
                 done_[target_.object.Get()] = eventsSeen_;
                 press_ = {target_.object, storyRecords_, now};
                 target_ = {};
@@ -661,7 +783,11 @@ void Autoplay::HandleFreePlay(Engine::ScriptedInput& script) {
                 return;
             }
             steadyFrames_ = 0;
-            Steer(script, view->Position(), target_.point, 1.2f, true);
+            const bool aimed =
+                target_.vantage
+                    ? Steer(script, target_.point, *target_.vantage, kVantageArrive, true)
+                    : Steer(script, target_.point, Spot(target_.point), kInteractStop, true);
+            SeekVantage(aimed && !(interact && interact->SelectingObject() == io));
             return;
         }
     }

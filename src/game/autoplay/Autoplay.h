@@ -2,13 +2,16 @@
 // The autoplay: plays the game as a player would, through the input layer only, and prints
 // what the story does as one record per line (the forms are in AutoplayRecords.h). It reads
 // the scene to plan (buttons on screen, the current hint's target, interactables, trigger
-// volumes, things that answer being looked at, an authored AutoplayRoute, the player's pose)
-// and answers with keys, axes, pointer clicks and touches scripted for the next frame (the
-// HUD's mode and hint buttons are touched, as the pointer is locked to the view in play); it
+// volumes, things that answer being looked at, an authored AutoplayRoute, the player's pose,
+// and rays for a way around what stands in its path: AutoplaySpace.h) and answers with keys,
+// axes, pointer clicks and touches scripted for the next frame (the HUD's mode and hint
+// buttons are touched, as the pointer is locked to the view in play); it
 // never calls the game to make things happen.
 //
 // What stays true:
-//  - Records are written as they happen; the closing "done" record is written once, last.
+//  - Records are written as they happen; the closing record is written once, last: "done"
+//    only when the run succeeded, "failed" with the reason otherwise, so that no reader of
+//    the records alone can take a stalled run for a finished one.
 //  - The run ends successfully when the scene `until` starts loading, or, with no `until`,
 //    when the main menu starts loading after a chapter, or when a scene without a chapter
 //    script has nothing left to use or walk into; it fails, with the reason kept,
@@ -22,12 +25,15 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "game/autoplay/AutoplayInput.h"
 #include "game/autoplay/AutoplayRecords.h"
+#include "game/autoplay/AutoplaySpace.h"
 #include "platform/core/Math.h"
 #include "platform/core/Runtime.h"
 
@@ -44,6 +50,7 @@ struct AutoplayOptions {
     uint64_t seed = 1;
     double stallSeconds = 120;
     std::ostream* trace = nullptr;  // when set, the plan as it changes (targets, presses)
+    AutoplayDevices devices = AutoplayDevices::Any;  // what it plays with (AutoplayInput.h)
 };
 
 class Autoplay {
@@ -55,7 +62,8 @@ public:
 
     // Steps the backend frame by frame until the run ends or `maxFrames` frames (-1: no
     // limit) have run, then writes the closing record. Returns the exit status: 0 on
-    // success, 1 when the story stalled, the budget ran out or the game quit early.
+    // success ("done" closes the records), 1 when the story stalled, the budget ran out or
+    // the game quit early ("failed" closes them).
     int Run(Engine::HeadlessBackend& backend, int maxFrames = -1);
 
     // Plans and scripts the input of the frame about to run (the backend's frame hook).
@@ -73,12 +81,20 @@ private:
         Engine::Ref<Engine::SceneObject> object;
         Engine::Vec3 point{0, 0, 0};
         double since = 0;
+        // The turning points of the way planned to it, nearest first, and when it was planned.
+        std::vector<Engine::Vec3> way;
+        double plannedAt = -1e9;
+        // A thing to use that the view's ray cannot reach from where the body stands: since
+        // when, and the spot looked for to see it from.
+        double hiddenSince = -1;
+        bool vantageSought = false;
+        std::optional<Engine::Vec3> vantage;
     };
 
     void Record(const std::string& record);
     void Trace(const std::string& what);
     void End(const std::string& failure);
-    void WriteDone();
+    void WriteClosing();
 
     bool HandleReaders(Engine::ScriptedInput& script);
     bool HandleDialogue(Engine::ScriptedInput& script);
@@ -88,8 +104,22 @@ private:
     bool AskForHint(Engine::ScriptedInput& script);
 
     Target ChooseTarget();
-    void Steer(Engine::ScriptedInput& script, const Engine::Vec3& eye, const Engine::Vec3& aim,
+    // Turns the view toward `aim`; with `walk`, walks the body toward the spot `goal` on the
+    // floor (along the planned way first) until within `stopDistance` of it. True once the
+    // body stands and the view rests on `aim`.
+    bool Steer(Engine::ScriptedInput& script, const Engine::Vec3& aim, const Engine::Vec3& goal,
                float stopDistance, bool walk);
+    void PlanWay(const Engine::Vec3& goal);
+    // Plans the way to `goal` again unless it was planned a moment ago; true when it turns.
+    bool Replan(const Engine::Vec3& goal);
+    // Called while the view rests on a thing to use: `hidden` when its ray meets another.
+    void SeekVantage(bool hidden);
+    // The target's goal is a spot on the floor a way can be planned to.
+    bool WalksToFloor() const;
+    // `point` at the height of the body's feet.
+    Engine::Vec3 Spot(const Engine::Vec3& point) const;
+    float LookDegreesPerUnit() const;
+    AutoplaySpace::Ignore Ignoring() const;
     bool Blocked(const Engine::Vec3& from, const Engine::Vec3& direction,
                  const Engine::SceneObject* ignore) const;
     void Forget(const Target& target);
@@ -104,9 +134,10 @@ private:
     std::vector<std::string> records_;
     size_t storyRecords_ = 0;  // records other than ads and analytics
     StallDetector stall_;
+    AutoplayInput input_;
     std::mt19937_64 rng_;
     bool finished_ = false;
-    bool doneWritten_ = false;
+    bool closingWritten_ = false;
     std::string failure_;
     bool chapterSeen_ = false;
     std::string scene_;

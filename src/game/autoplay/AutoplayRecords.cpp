@@ -48,4 +48,8 @@ std::string Done(uint64_t frames, double gameSeconds) {
     return "done frames=" + std::to_string(frames) + " game_seconds=" + seconds;
 }
 
+std::string Failed(const std::string& reason) {
+    return "failed " + OneLine(reason);
+}
+
 }  // namespace Dusklore::AutoplayRecords

@@ -22,8 +22,10 @@ std::string Event(const std::string& script, int index);
 std::string Hint(int id, const std::string& text);
 std::string Ad(const std::string& kind);
 std::string Analytics(const std::string& name);
-// Game seconds with two decimals.
+// The closing record of a run that ended as it should; game seconds with two decimals.
 std::string Done(uint64_t frames, double gameSeconds);
+// The closing record of a run that did not: why, in one line.
+std::string Failed(const std::string& reason);
 
 }  // namespace AutoplayRecords
 

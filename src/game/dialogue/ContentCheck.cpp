@@ -18,9 +18,12 @@ namespace {
 // Who speaks each line, by ranges of ids: S is the son (no code), digits are speaker codes.
 constexpr const char* kSpeakerRanges =
     "0 S; 1-2 1; 3 S; 4 1; 5 S; 6-8 1; 9 S; 10-11 1; 12 S; 13-14 2; 15 1; 16-19 2; 20-22 S; 23 3; "
-    "24 S; 25 3; 26 S; 27 3; 28 S; 29-30 3; 31-32 S; 33-36 3; 37-38 S; 39 3; 40 S; 41-42 3; 43-44 S; "
-    "45 3; 46 S; 47-48 3; 49-51 S; 52 3; 53-54 S; 55-56 3; 57-58 S; 59 3; 60 S; 61-63 3; 64 S; 65 3; "
-    "66-67 S; 68-70 3; 71 S; 72-77 3; 78 S; 79-86 3; 87 4; 88 S; 89 4; 90 S; 91-93 4; 94 S; 95-96 4; "
+    "24 S; 25 3; 26 S; 27 3; 28 S; 29-30 3; 31-32 S; 33-36 3; 37-38 S; 39 3; 40 S; 41-42 3; 43-44 "
+    "S; "
+    "45 3; 46 S; 47-48 3; 49-51 S; 52 3; 53-54 S; 55-56 3; 57-58 S; 59 3; 60 S; 61-63 3; 64 S; 65 "
+    "3; "
+    "66-67 S; 68-70 3; 71 S; 72-77 3; 78 S; 79-86 3; 87 4; 88 S; 89 4; 90 S; 91-93 4; 94 S; 95-96 "
+    "4; "
     "97 S; 98 4; 99-100 S; 101 4; 102 S; 103 4; 104-105 5; 106 S; 107-108 5; 109 S; 110 5; 111 S; "
     "112 2; 113 S; 114 2; 115-116 S; 117 2; 118 S; 119-120 1; 121 S; 122-123 1; 124-125 S; 126 1; "
     "127 S; 128-131 1; 132 S; 133-137 1; 138-139 S; 140 1; 141-142 S; 143-144 1; 145-148 S; "
@@ -48,11 +51,15 @@ const std::array<std::string, Lines::kLineCount>& SpeakerTable() {
     return table;
 }
 
-bool IsReaderLine(int id) { return id == 44 || id == 118; }
+bool IsReaderLine(int id) {
+    return id == 44 || id == 118;
+}
 
 }  // namespace
 
-std::string ExpectedSpeaker(int lineId) { return SpeakerTable().at(lineId); }
+std::string ExpectedSpeaker(int lineId) {
+    return SpeakerTable().at(lineId);
+}
 
 ContentReport CheckContent(std::ostream& out) {
     ContentReport total;
@@ -87,8 +94,8 @@ ContentReport CheckContent(std::ostream& out) {
                 overflowing.push_back(id);
             }
         }
-        out << language.code << " (" << language.nativeName << "): cells=" << cells << " missing_glyphs=" << missing
-            << " overflows=" << overflows;
+        out << language.code << " (" << language.nativeName << "): cells=" << cells
+            << " missing_glyphs=" << missing << " overflows=" << overflows;
         if (mismatches) out << " speaker_mismatches=" << mismatches;
         if (!overflowing.empty()) {
             out << " overflowing_lines=";
@@ -100,8 +107,8 @@ ContentReport CheckContent(std::ostream& out) {
         total.overflows += overflows;
         total.speakerMismatches += mismatches;
     }
-    out << "cells=" << total.cells << " missing_glyphs=" << total.missingGlyphs << " overflows=" << total.overflows
-        << "\n";
+    out << "cells=" << total.cells << " missing_glyphs=" << total.missingGlyphs
+        << " overflows=" << total.overflows << "\n";
     return total;
 }
 

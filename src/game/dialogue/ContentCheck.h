@@ -14,7 +14,9 @@ struct ContentReport {
     int missingGlyphs = 0;
     int overflows = 0;
     int speakerMismatches = 0;
-    bool Passed() const { return missingGlyphs == 0 && overflows == 0 && speakerMismatches == 0 && cells == 33 * 214; }
+    bool Passed() const {
+        return missingGlyphs == 0 && overflows == 0 && speakerMismatches == 0 && cells == 33 * 214;
+    }
 };
 
 // The speaker code of each line id, as the story assigns them ("" for the son).

@@ -15,7 +15,8 @@ std::string Lines::Cell(int language, int index) {
         throw std::out_of_range("line id " + std::to_string(index) + " is outside the story table");
     }
     if (language < 0 || language >= LinesData::kLanguageCount) {
-        throw std::out_of_range("language " + std::to_string(language) + " is outside the story table");
+        throw std::out_of_range("language " + std::to_string(language) +
+                                " is outside the story table");
     }
     // A local build of only some languages leaves the others out; they read as English.
     const char* cell = LinesData::kCells[language][index];

@@ -9,6 +9,8 @@
 namespace Dusklore {
 namespace {
 
+using Args = std::vector<std::pair<std::string, std::string>>;
+
 // Every label asks each frame whether the language changed; the store is read once a frame.
 int LanguageThisFrame() {
     static uint64_t frame = ~uint64_t{0};
@@ -22,6 +24,22 @@ int LanguageThisFrame() {
         language = UiText::CurrentLanguage();
     }
     return language;
+}
+
+// Whether the label shows its text badly: a line wider than the rect, or more lines than it
+// holds. One line taller than its rect is fine when nothing cuts it off: the scripts with marks
+// above and below (Arabic, Devanagari, Thai) report a line height well beyond their letters,
+// and a rect sized for one line of Latin holds their one line as well.
+bool Misfits(Engine::TextLabel& text) {
+    const Engine::LayoutResult& layout = text.Layout();
+    if (layout.overflowsHorizontally) return true;
+    return layout.overflowsVertically && (layout.LineCount() > 1 || text.Truncates());
+}
+
+std::string Compose(const std::string& key, const Args& args, int language) {
+    std::string shown = UiText::Get(key, language);
+    for (const auto& [name, value] : args) shown = UiText::Fill(std::move(shown), {{name, value}});
+    return shown;
 }
 
 }  // namespace
@@ -41,8 +59,7 @@ void LocalizedText::Update() {
     if (LanguageThisFrame() != shownLanguage_) Refresh();
 }
 
-void LocalizedText::SetKey(std::string newKey,
-                           std::vector<std::pair<std::string, std::string>> args) {
+void LocalizedText::SetKey(std::string newKey, Args args) {
     key = std::move(newKey);
     args_ = std::move(args);
     Refresh();
@@ -52,21 +69,50 @@ void LocalizedText::Refresh() {
     Engine::TextLabel* text = Label();
     if (!text || key.empty()) return;
     const int language = UiText::CurrentLanguage();
-    std::string shown = UiText::Get(key, language);
-    for (const auto& [name, value] : args_) shown = UiText::Fill(std::move(shown), {{name, value}});
-    text->SetFont(std::string(Language(language).font));
-    if (authoredLeft_)
-        text->SetAlignment(Engine::HorizontalAlign::Start, text->VerticalAlignment());
-    text->SetText(shown);
-    FitToRect(*text);
+    Apply(*text, language);
     shownLanguage_ = language;
+}
+
+bool LocalizedText::FitsIn(int language) {
+    Engine::TextLabel* text = Label();
+    if (!text || key.empty()) return true;
+    // A label that was never enabled has not read its authored size yet.
+    if (authoredSize_ <= 0) Awake();
+    const std::string font = text->Font(), shown = text->Text();
+    const float size = text->FontSize();
+    const Engine::HorizontalAlign horizontal = text->HorizontalAlignment();
+    Apply(*text, language);
+    const bool fits = !Misfits(*text);
+    text->SetFont(font);
+    text->SetText(shown);
+    text->SetFontSize(size);
+    text->SetAlignment(horizontal, text->VerticalAlignment());
+    return fits;
+}
+
+void LocalizedText::Show(Engine::TextLabel& label, std::string key, Args args) {
+    if (auto* localized = label.GetComponent<LocalizedText>()) {
+        localized->label = &label;
+        localized->SetKey(std::move(key), std::move(args));
+        return;
+    }
+    const int language = UiText::CurrentLanguage();
+    label.SetFont(std::string(Language(language).font));
+    label.SetText(Compose(key, args, language));
+}
+
+void LocalizedText::Apply(Engine::TextLabel& text, int language) {
+    text.SetFont(std::string(Language(language).font));
+    if (authoredLeft_) text.SetAlignment(Engine::HorizontalAlign::Start, text.VerticalAlignment());
+    text.SetText(Compose(key, args_, language));
+    FitToRect(text);
 }
 
 void LocalizedText::FitToRect(Engine::TextLabel& text) {
     if (authoredSize_ <= 0) return;
     text.SetFontSize(authoredSize_);
     const float smallest = std::floor(authoredSize_ * minScale);
-    for (float size = authoredSize_ - 1; size >= smallest && text.Overflows(); --size)
+    for (float size = authoredSize_ - 1; size >= smallest && Misfits(text); --size)
         text.SetFontSize(size);
 }
 

@@ -6,8 +6,9 @@
 // text, and the label follows the language the same way.
 //
 // The label's authored font size is the size wanted; a text that does not fit the label's
-// rect in some language is set smaller, down to `minScale` of it, before it is let overflow
-// (the content check reports what still does not fit). An authored left alignment is read as
+// rect in some language (a line too wide, or more lines than the rect holds) is set smaller,
+// down to `minScale` of it, before it is let overflow (the content check reports what still
+// does not fit). An authored left alignment is read as
 // "from the start of the line", so Arabic and Persian sit on the right as the dialogue box's
 // text does; centre and right stay as authored.
 
@@ -38,9 +39,18 @@ public:
     void Refresh();
 
     int ShownLanguage() const { return shownLanguage_; }
+    // Whether the text in `language` fits the label's rect at a size this component would
+    // choose; the label is left as it was. For the content check.
+    bool FitsIn(int language);
+
+    // Shows `key` on `label`: through the label's LocalizedText when it has one (so the text
+    // follows a language change), else set once in the current language and font.
+    static void Show(Engine::TextLabel& label, std::string key,
+                     std::vector<std::pair<std::string, std::string>> args = {});
 
 private:
     Engine::TextLabel* Label();
+    void Apply(Engine::TextLabel& text, int language);
     void FitToRect(Engine::TextLabel& text);
 
     std::vector<std::pair<std::string, std::string>> args_;

@@ -13,9 +13,12 @@
 namespace Dusklore {
 namespace {
 
+const TextsData::Entry* tableEntries = TextsData::kEntries;
+int tableCount = TextsData::kKeyCount;
+
 const TextsData::Entry* FindEntry(std::string_view key) {
-    const TextsData::Entry* begin = TextsData::kEntries;
-    const TextsData::Entry* end = begin + TextsData::kKeyCount;
+    const TextsData::Entry* begin = tableEntries;
+    const TextsData::Entry* end = begin + tableCount;
     const TextsData::Entry* found =
         std::lower_bound(begin, end, key, [](const TextsData::Entry& entry, std::string_view k) {
             return std::string_view(entry.key) < k;
@@ -87,8 +90,8 @@ std::string UiText::Fill(std::string text, std::initializer_list<Arg> args) {
 
 std::vector<std::string_view> UiText::Keys() {
     std::vector<std::string_view> keys;
-    keys.reserve(TextsData::kKeyCount);
-    for (int i = 0; i < TextsData::kKeyCount; ++i) keys.emplace_back(TextsData::kEntries[i].key);
+    keys.reserve(tableCount);
+    for (int i = 0; i < tableCount; ++i) keys.emplace_back(tableEntries[i].key);
     return keys;
 }
 
@@ -99,6 +102,17 @@ bool UiText::Has(std::string_view key) {
 bool UiText::Has(std::string_view key, int language) {
     const TextsData::Entry* entry = FindEntry(key);
     return entry && language >= 0 && language < TextsData::kLanguageCount && entry->texts[language];
+}
+
+UiText::ScopedTable::ScopedTable(const TextsData::Entry* entries, int count)
+    : previousEntries_(tableEntries), previousCount_(tableCount) {
+    tableEntries = entries;
+    tableCount = count;
+}
+
+UiText::ScopedTable::~ScopedTable() {
+    tableEntries = previousEntries_;
+    tableCount = previousCount_;
 }
 
 }  // namespace Dusklore

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/dialogue/TextsData.h"
+
 namespace Dusklore {
 
 class UiText {
@@ -41,6 +43,20 @@ public:
 
     // Replaces each {name} of `text` by its argument; unknown names stay as written.
     static std::string Fill(std::string text, std::initializer_list<Arg> args);
+
+    // The table every lookup reads: the compiled one, unless a test puts a small one of its
+    // own in place for its lifetime (entries sorted by key, as the generator writes them).
+    class ScopedTable {
+    public:
+        ScopedTable(const TextsData::Entry* entries, int count);
+        ~ScopedTable();
+        ScopedTable(const ScopedTable&) = delete;
+        ScopedTable& operator=(const ScopedTable&) = delete;
+
+    private:
+        const TextsData::Entry* previousEntries_;
+        int previousCount_;
+    };
 };
 
 }  // namespace Dusklore

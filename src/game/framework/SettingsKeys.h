@@ -1,6 +1,6 @@
 #pragma once
 // Every key the game keeps in the settings store, with its type and the default each reader
-// uses. No other key is ever written.
+// uses. No other key is ever written. The keys at the end are the desktop game's own.
 
 namespace Dusklore::SettingsKeys {
 
@@ -39,5 +39,8 @@ inline constexpr const char* EnableAds = "EnableAds";
 
 // int: the game has started before (the rate-us popup then opens). Default 0.
 inline constexpr const char* RateFirstTime = "RateFirstTime";
+
+// int 1: the controls card has shown itself once at the start of free play (presence only).
+inline constexpr const char* ControlsCardShown = "ControlsCardShown";
 
 }  // namespace Dusklore::SettingsKeys

@@ -1,8 +1,14 @@
 #include "game/player/GameHints.h"
 
+#include "game/dialogue/LocalizedText.h"
+#include "game/dialogue/UiText.h"
 #include "game/player/GameControlManager.h"
 
 namespace Dusklore {
+
+std::string GameHintData::Shown() const {
+    return key.empty() ? hint : UiText::Get(key);
+}
 
 void GameHints::Awake() {
     if (auto* manager = GameHintManager::Instance()) manager->m_CurrentHintList = m_Hints;
@@ -18,6 +24,21 @@ void GameHintManager::ResetHint() {
     for (auto& entry : *m_CurrentHintList) {
         if (entry.m_Indicator) entry.m_Indicator->SetActive(false);
     }
+    hintReset.Invoke();
+}
+
+std::string GameHintManager::HintText(int id) const {
+    if (id < 0 || id >= static_cast<int>(m_CurrentHintList->size())) return "";
+    return (*m_CurrentHintList)[id].Shown();
+}
+
+void GameHintManager::ShowHintText(Engine::TextLabel& label, int id) const {
+    if (id < 0 || id >= static_cast<int>(m_CurrentHintList->size())) return;
+    const GameHintData& entry = (*m_CurrentHintList)[id];
+    if (entry.key.empty())
+        label.SetText(entry.hint);
+    else
+        LocalizedText::Show(label, entry.key);
 }
 
 void GameHintManager::SetHint(int id) {
@@ -38,7 +59,7 @@ void GameHintManager::ShowHintRewarded() {
     HintContainer->Owner().SetActive(true);
     if (_currentHintID < 0 || _currentHintID >= static_cast<int>(m_CurrentHintList->size())) return;
     const GameHintData& entry = (*m_CurrentHintList)[_currentHintID];
-    m_HintText->SetText(entry.hint);
+    ShowHintText(*m_HintText, _currentHintID);
     if (entry.m_Indicator) entry.m_Indicator->SetActive(true);
     m_HintButton->Owner().SetActive(false);
 }

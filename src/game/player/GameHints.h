@@ -21,8 +21,13 @@ namespace Dusklore {
 
 struct GameHintData {
     int Index = 0;
-    std::string hint;  // shown to the player and logged as an analytics event; not translated
+    std::string hint;  // the analytics event logged when the hint is set; always English
     Engine::Ref<Engine::SceneObject> m_Indicator;
+    std::string key;  // the interface text shown to the player ("hint.scene2.0")
+
+    // What the player reads, in the current language: the text of `key`, or `hint` for an
+    // entry authored without one.
+    std::string Shown() const;
 };
 
 using HintList = std::vector<GameHintData>;
@@ -45,12 +50,18 @@ public:
 
     // Told when a hint is set: its id and its text (empty for an id outside the list).
     static inline Engine::Event<int, const std::string&> hintSet;
+    // Told when the shown hint is cleared (every story event, and before each new hint).
+    static inline Engine::Event<> hintReset;
 
     void SetHint(int id);
     void ResetHint();
     void ShowHintRewarded();
     void CloseIndicator(int id);
     int CurrentHintId() const { return _currentHintID; }
+    // What the player reads for hint `id`, in the current language; empty outside the list.
+    std::string HintText(int id) const;
+    // Puts that text on a label (the panel's, the banner's), following the language.
+    void ShowHintText(Engine::TextLabel& label, int id) const;
 
 private:
     int _currentHintID = 0;

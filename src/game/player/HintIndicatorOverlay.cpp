@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/dialogue/LocalizedText.h"
 #include "platform/core/AppServices.h"
 #include "platform/nav/NavigationKit.h"
 
@@ -51,7 +52,9 @@ void HintIndicatorOverlay::LateUpdate() {
         m.rect->anchoredPosition = p.screenPosition / scale;
         // In view: a round marker; off screen: a narrow arrow turned toward the target.
         m.rect->sizeDelta = p.onScreen ? Engine::Vec2{44, 44} : Engine::Vec2{64, 28};
-        m.distance->SetText(std::to_string(static_cast<int>(std::lround(p.distance))) + " m");
+        LocalizedText::Show(
+            *m.distance, "hud.distance",
+            {{"meters", std::to_string(static_cast<int>(std::lround(p.distance)))}});
     }
     for (size_t i = placements.size(); i < markers_.size(); ++i) {
         if (markers_[i].object) markers_[i].object->SetActive(false);

@@ -210,7 +210,7 @@ private:
             FieldScope p(ctx_, "at");
             const size_t dims = s.blendParameters.size();
             if (dims == 1 && point.is_number()) {
-                motion.at = {point.get<float>(), 0};
+                motion.at = {static_cast<float>(AnimJson::Number(point, ctx_)), 0};
             } else if (point.is_array() && point.size() == dims) {
                 motion.at.x = static_cast<float>(AnimJson::Number(point[0], ctx_));
                 if (dims == 2) motion.at.y = static_cast<float>(AnimJson::Number(point[1], ctx_));
@@ -247,7 +247,7 @@ int AnimController::FindParameter(int id) const {
 std::shared_ptr<AnimController> AnimController::Parse(const Json& doc, const std::string& file) {
     auto controller = std::make_shared<AnimController>();
     LoadContext ctx(file);
-    ControllerReader(*controller, ctx).Read(doc);
+    ctx.Guard([&] { ControllerReader(*controller, ctx).Read(doc); });
     return controller;
 }
 

@@ -1,21 +1,11 @@
 #include "platform/anim/AnimJson.h"
 
+#include <cmath>
+#include <limits>
+
 #include "platform/core/SceneLoader.h"
 
 namespace Engine::AnimJson {
-
-FieldScope::FieldScope(LoadContext& ctx, const std::string& key)
-    : ctx_(ctx), saved_(ctx.fieldName) {
-    ctx.fieldName = saved_.empty() ? key : saved_ + "." + key;
-}
-
-FieldScope::FieldScope(LoadContext& ctx, size_t index) : ctx_(ctx), saved_(ctx.fieldName) {
-    ctx.fieldName = saved_ + "[" + std::to_string(index) + "]";
-}
-
-FieldScope::~FieldScope() {
-    ctx_.fieldName = saved_;
-}
 
 Json ReadFile(const std::filesystem::path& file, const std::string& displayName) {
     return SceneLoader::ParseFile(file, displayName);
@@ -47,7 +37,11 @@ const Json& Require(const Json& j, const char* key, LoadContext& ctx) {
 
 double Number(const Json& j, LoadContext& ctx) {
     if (!j.is_number()) ctx.Fail("expected a number, found " + j.dump());
-    return j.get<double>();
+    const double value = j.get<double>();
+    // Every number ends up in a float somewhere; one too large for it is an authoring slip.
+    if (!(std::abs(value) <= std::numeric_limits<float>::max()))
+        ctx.Fail("the number " + j.dump() + " is too large");
+    return value;
 }
 
 double Time(const Json& j, LoadContext& ctx) {
@@ -70,7 +64,8 @@ Vec3 Vector3(const Json& j, LoadContext& ctx) {
     if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() ||
         !j[2].is_number())
         ctx.Fail("expected [x, y, z], found " + j.dump());
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    return {static_cast<float>(Number(j[0], ctx)), static_cast<float>(Number(j[1], ctx)),
+            static_cast<float>(Number(j[2], ctx))};
 }
 
 }  // namespace Engine::AnimJson

@@ -12,19 +12,7 @@
 
 namespace Engine::AnimJson {
 
-// Appends ".key" or "[i]" to the field path of `ctx` for its lifetime.
-class FieldScope {
-public:
-    FieldScope(LoadContext& ctx, const std::string& key);
-    FieldScope(LoadContext& ctx, size_t index);
-    ~FieldScope();
-    FieldScope(const FieldScope&) = delete;
-    FieldScope& operator=(const FieldScope&) = delete;
-
-private:
-    LoadContext& ctx_;
-    std::string saved_;
-};
+using Engine::FieldScope;
 
 // Reads and parses a file; a syntax error names `displayName`, the line and the column.
 Json ReadFile(const std::filesystem::path& file, const std::string& displayName);

@@ -313,11 +313,11 @@ private:
                 break;
             case ArgKind::Int:
                 ok = a.is_number_integer();
-                if (ok) s.arg = a.get<int>();
+                if (ok) s.arg = Detail::ReadInt(a, ctx_);
                 break;
             case ArgKind::Float:
                 ok = a.is_number();
-                if (ok) s.arg = a.get<float>();
+                if (ok) s.arg = Detail::ReadFloat(a, ctx_);
                 break;
             case ArgKind::String:
                 ok = a.is_string();
@@ -352,7 +352,7 @@ bool ActivationTrack::ActiveAt(double time, double duration) const {
 std::shared_ptr<TimelineAsset> TimelineAsset::Parse(const Json& doc, const std::string& file) {
     auto timeline = std::make_shared<TimelineAsset>();
     LoadContext ctx(file);
-    TimelineReader(*timeline, ctx).Read(doc);
+    ctx.Guard([&] { TimelineReader(*timeline, ctx).Read(doc); });
     return timeline;
 }
 

@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -29,6 +30,51 @@ void DesktopAppServices::OpenUrl(const std::string& url) {
     // xdg-open returns at once; reap it so it never lingers as a zombie.
     int status = 0;
     waitpid(pid, &status, WNOHANG);
+}
+
+Reachability HeadlessAppServices::InternetReachability() const {
+    if (!reachabilityFromSystem) return reachability;
+    return HasDefaultRoute() ? Reachability::ViaLocalArea : Reachability::NotReachable;
+}
+
+bool HasDefaultRoute(const std::string& routeTable) {
+    std::istringstream in(routeTable);
+    std::string line;
+    std::getline(in, line);  // the header
+    while (std::getline(in, line)) {
+        std::istringstream f(line);
+        std::string iface, destination, gateway, flags;
+        if (!(f >> iface >> destination >> gateway >> flags)) continue;
+        // RTF_UP is bit 0 of the flags (hexadecimal).
+        const bool up = (std::strtoul(flags.c_str(), nullptr, 16) & 1u) != 0;
+        if (destination == "00000000" && up && iface != "lo") return true;
+    }
+    return false;
+}
+
+bool HasDefaultRoute() {
+    auto read = [](const char* path) {
+        std::ifstream in(path);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    if (HasDefaultRoute(read("/proc/net/route"))) return true;
+    // IPv6: destination ::/0 is 32 zeros and prefix length 00; the last field is the device.
+    std::istringstream v6(read("/proc/net/ipv6_route"));
+    std::string line;
+    while (std::getline(v6, line)) {
+        std::istringstream f(line);
+        std::string destination, prefix, source, sourcePrefix, nextHop, metric, refs, use, flags,
+            device;
+        if (!(f >> destination >> prefix >> source >> sourcePrefix >> nextHop >> metric >> refs >>
+              use >> flags >> device))
+            continue;
+        const bool up = (std::strtoul(flags.c_str(), nullptr, 16) & 1u) != 0;
+        if (destination == std::string(32, '0') && prefix == "00" && up && device != "lo")
+            return true;
+    }
+    return false;
 }
 
 int ParseMemTotalMb(const std::string& meminfo) {

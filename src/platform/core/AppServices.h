@@ -39,7 +39,7 @@ public:
     bool QuitRequested() const override { return quitRequested; }
     std::string Version() const override { return version; }
     std::string Identifier() const override { return identifier; }
-    Reachability InternetReachability() const override { return reachability; }
+    Reachability InternetReachability() const override;
     int ScreenWidth() const override { return screenWidth; }
     int ScreenHeight() const override { return screenHeight; }
     float ScreenDpi() const override { return dpi; }
@@ -53,6 +53,8 @@ public:
     std::string version = "0.1.0";
     std::string identifier = "com.dusklore.game";
     Reachability reachability = Reachability::ViaLocalArea;
+    // Answer reachability with the real check (a default route) instead of the value above.
+    bool reachabilityFromSystem = false;
     int screenWidth = 1280, screenHeight = 720;
     float dpi = 96;
     int sleepTimeout = -2;
@@ -67,6 +69,11 @@ public:
     void OpenUrl(const std::string& url) override;
     int DeviceMemoryMb() const override;
 };
+
+// Whether a /proc/net/route-style table holds a default route (destination 0, up).
+bool HasDefaultRoute(const std::string& routeTable);
+// The system's answer: an IPv4 or IPv6 default route exists. A real check, without traffic.
+bool HasDefaultRoute();
 
 // Reads MemTotal from a /proc/meminfo-style text; -1 if absent.
 int ParseMemTotalMb(const std::string& meminfo);

@@ -71,7 +71,11 @@ public:
             }
         }
         auto runtimeCopy = runtime_;
-        for (auto& [id, fn] : runtimeCopy) Detail::GuardListener([&] { fn(args...); });
+        // Not a structured binding: clang 14 (the fuzz build) cannot capture one in a lambda.
+        for (auto& listener : runtimeCopy) {
+            auto& fn = listener.second;
+            Detail::GuardListener([&] { fn(args...); });
+        }
     }
 
 private:

@@ -17,7 +17,9 @@ namespace Engine {
 
 namespace Detail {
 [[noreturn]] void WrongType(const Json& j, const char* expected, LoadContext& ctx);
+// Numbers are refused when they do not fit the field (1e300 in a float, 1e10 in an int).
 float ReadFloat(const Json& j, LoadContext& ctx);
+int ReadInt(const Json& j, LoadContext& ctx);
 Color ReadColor(const Json& j, LoadContext& ctx);
 SceneObject* ResolveObjectRef(const Json& j, LoadContext& ctx);
 Component* FindComponentOn(SceneObject& object, const std::type_info& type);
@@ -27,8 +29,7 @@ template <class T>
 struct FieldCodec {
     static void Read(T& out, const Json& j, LoadContext& ctx) {
         if constexpr (std::is_enum_v<T>) {
-            if (!j.is_number_integer()) Detail::WrongType(j, "an integer", ctx);
-            out = static_cast<T>(j.get<int>());
+            out = static_cast<T>(Detail::ReadInt(j, ctx));
         } else {
             const StructInfo* info = Registry::Global().FindStruct(typeid(T));
             if (!info) ctx.Fail("field type has no reader");
@@ -46,10 +47,7 @@ struct FieldCodec<bool> {
 };
 template <>
 struct FieldCodec<int> {
-    static void Read(int& out, const Json& j, LoadContext& ctx) {
-        if (!j.is_number_integer()) Detail::WrongType(j, "an integer", ctx);
-        out = j.get<int>();
-    }
+    static void Read(int& out, const Json& j, LoadContext& ctx) { out = Detail::ReadInt(j, ctx); }
 };
 template <>
 struct FieldCodec<float> {
@@ -131,14 +129,10 @@ struct FieldCodec<Ref<T>> {
         }
         if (!j.is_object() || !j.contains("ref")) Detail::WrongType(j, "{\"ref\": \"id\"}", ctx);
         LoadContext* c = &ctx;
-        std::string object = ctx.objectName, component = ctx.componentName, field = ctx.fieldName,
-                    scope = ctx.scope;
+        LoadContext::Position at = ctx.Here();
         Json copy = j;
-        ctx.Defer([&out, c, copy, object, component, field, scope] {
-            c->objectName = object;
-            c->componentName = component;
-            c->fieldName = field;
-            c->scope = scope;
+        ctx.Defer([&out, c, copy, at] {
+            c->MoveTo(at);
             SceneObject* target = Detail::ResolveObjectRef(copy, *c);
             if constexpr (std::is_same_v<T, SceneObject>) {
                 out = Ref<T>(target);
@@ -151,7 +145,9 @@ struct FieldCodec<Ref<T>> {
                         if ((comp = dynamic_cast<T*>(cp.get()))) break;
                     }
                 }
-                if (!comp) c->Fail("object '" + target->name + "' has no component of the referenced type");
+                if (!comp)
+                    c->Fail("object '" + target->name +
+                            "' has no component of the referenced type");
                 out = Ref<T>(comp);
             }
         });

@@ -31,8 +31,10 @@ enum class KeyCode : int {
     A = 97,
     D = 100,
     E = 101,
+    H = 104,
     Q = 113,
     S = 115,
+    V = 118,
     W = 119,
     UpArrow = 273,
     DownArrow = 274,
@@ -95,8 +97,8 @@ struct TextInputEvent {
     std::string text;
 };
 
-using RawEvent = std::variant<KeyEvent, PointerMoveEvent, PointerButtonEvent, TouchEvent,
-                              GamepadButtonEvent, GamepadAxisEvent, FocusEvent, ResizeEvent,
-                              QuitEvent, TextInputEvent>;
+using RawEvent =
+    std::variant<KeyEvent, PointerMoveEvent, PointerButtonEvent, TouchEvent, GamepadButtonEvent,
+                 GamepadAxisEvent, FocusEvent, ResizeEvent, QuitEvent, TextInputEvent>;
 
 }  // namespace Engine

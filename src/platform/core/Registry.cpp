@@ -1,7 +1,10 @@
 #include "platform/core/Registry.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
+#include "platform/core/ContentJson.h"
 #include "platform/core/Event.h"
 #include "platform/core/Runtime.h"
 
@@ -19,8 +22,17 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view method) const {
     return nullptr;
 }
 
+void LoadContext::MoveTo(const Position& at) {
+    objectName = at.objectName;
+    componentName = at.componentName;
+    fieldName = at.fieldName;
+    scope = at.scope;
+    inTemplate = at.inTemplate;
+}
+
 std::string LoadContext::Where() const {
     std::string where = file_;
+    if (!inTemplate.empty()) where += " (in template '" + inTemplate + "')";
     if (!objectName.empty()) where += ": object '" + objectName + "'";
     if (!componentName.empty()) where += ", component '" + componentName + "'";
     if (!fieldName.empty()) where += ", field '" + fieldName + "'";
@@ -28,6 +40,10 @@ std::string LoadContext::Where() const {
 }
 
 void LoadContext::Fail(const std::string& message) const { throw LoadError(Where() + ": " + message); }
+
+void LoadContext::FailOn(const nlohmann::json::exception& e) const {
+    Fail(JsonErrorReason(e));
+}
 
 void LoadContext::RegisterId(const std::string& id, SceneObject* object) {
     if (ids_.count(id)) Fail("the id '" + id + "' is used twice");
@@ -99,6 +115,8 @@ void ReadFields(Object& target, const TypeInfo& type, const Json& fields, LoadCo
             field->read(target, it.value(), ctx);
         } catch (const LoadError&) {
             throw;
+        } catch (const nlohmann::json::exception& e) {
+            ctx.Fail(JsonErrorReason(e));
         } catch (const std::exception& e) {
             ctx.Fail(e.what());
         }
@@ -126,7 +144,30 @@ void ReadStruct(void* target, const StructInfo& info, const Json& value, LoadCon
     ctx.fieldName = outer;
 }
 
+FieldScope::FieldScope(LoadContext& ctx, const std::string& key)
+    : ctx_(ctx), saved_(ctx.fieldName) {
+    ctx.fieldName = saved_.empty() ? key : saved_ + "." + key;
+}
+
+FieldScope::FieldScope(LoadContext& ctx, size_t index) : ctx_(ctx), saved_(ctx.fieldName) {
+    ctx.fieldName = saved_ + "[" + std::to_string(index) + "]";
+}
+
+FieldScope::~FieldScope() {
+    ctx_.fieldName = saved_;
+}
+
 namespace Detail {
+namespace {
+
+template <class T>
+T ReadValue(const Json& j, LoadContext& ctx) {
+    T value{};
+    FieldCodec<T>::Read(value, j, ctx);
+    return value;
+}
+
+}  // namespace
 
 void WrongType(const Json& j, const char* expected, LoadContext& ctx) {
     ctx.Fail(std::string("expected ") + expected + ", found " + j.dump());
@@ -134,7 +175,21 @@ void WrongType(const Json& j, const char* expected, LoadContext& ctx) {
 
 float ReadFloat(const Json& j, LoadContext& ctx) {
     if (!j.is_number()) WrongType(j, "a number", ctx);
-    return j.get<float>();
+    const double value = j.get<double>();
+    if (!(std::abs(value) <= std::numeric_limits<float>::max()))
+        ctx.Fail("the number " + j.dump() + " is too large");
+    return static_cast<float>(value);
+}
+
+int ReadInt(const Json& j, LoadContext& ctx) {
+    if (!j.is_number_integer()) WrongType(j, "an integer", ctx);
+    const bool fits =
+        j.is_number_unsigned()
+            ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
+            : j.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                  j.get<int64_t>() <= std::numeric_limits<int>::max();
+    if (!fits) ctx.Fail("the number " + j.dump() + " is too large");
+    return j.get<int>();
 }
 
 Color ReadColor(const Json& j, LoadContext& ctx) {
@@ -157,6 +212,7 @@ Color ReadColor(const Json& j, LoadContext& ctx) {
 }
 
 SceneObject* ResolveObjectRef(const Json& j, LoadContext& ctx) {
+    if (!j.is_object() || !j.contains("ref")) WrongType(j, "{\"ref\": \"id\"}", ctx);
     const Json& id = j.at("ref");
     if (!id.is_string()) WrongType(id, "an id", ctx);
     SceneObject* target = ctx.FindId(id.get<std::string>());
@@ -223,9 +279,15 @@ void ReadAuthoredListeners(std::vector<AuthoredListener>& out, const Json& j, Lo
         }
         if (!item.contains("target") || !item.contains("method")) ctx.Fail("a listener needs a target and a method");
         AuthoredListener& l = out[i];
-        std::string method = item.at("method").get<std::string>();
+        auto text = [&](const char* key) {
+            std::string value;
+            FieldScope at(ctx, key);
+            FieldCodec<std::string>::Read(value, item.at(key), ctx);
+            return value;
+        };
+        std::string method = text("method");
         if (item.contains("component")) {
-            std::string comp = item.at("component").get<std::string>();
+            std::string comp = text("component");
             l.type = Registry::Global().Find(comp);
             if (!l.type) ctx.Fail("unknown component type '" + comp + "'");
             l.method = l.type->FindMethod(method);
@@ -238,24 +300,39 @@ void ReadAuthoredListeners(std::vector<AuthoredListener>& out, const Json& j, Lo
             if (method != "SetActive") ctx.Fail("a listener without a component can only call SetActive");
             l.method = &setActive;
         }
-        if (item.contains("enabled")) l.enabled = item.at("enabled").get<bool>();
-        if (item.contains("dynamic")) l.dynamic = item.at("dynamic").get<bool>();
+        auto flag = [&](const char* key, bool& out) {
+            if (!item.contains(key)) return;
+            FieldScope at(ctx, key);
+            FieldCodec<bool>::Read(out, item.at(key), ctx);
+        };
+        flag("enabled", l.enabled);
+        flag("dynamic", l.dynamic);
         if (item.contains("arg")) {
             const Json& a = item.at("arg");
+            FieldScope at(ctx, "arg");
             switch (l.method->arg) {
                 case ArgKind::None: ctx.Fail("method '" + method + "' takes no argument");
-                case ArgKind::Bool: l.arg = a.get<bool>(); break;
-                case ArgKind::Int: l.arg = a.get<int>(); break;
-                case ArgKind::Float: l.arg = a.get<float>(); break;
-                case ArgKind::String: l.arg = a.get<std::string>(); break;
+                case ArgKind::Bool:
+                    l.arg = ReadValue<bool>(a, ctx);
+                    break;
+                case ArgKind::Int:
+                    l.arg = ReadInt(a, ctx);
+                    break;
+                case ArgKind::Float:
+                    l.arg = ReadFloat(a, ctx);
+                    break;
+                case ArgKind::String:
+                    l.arg = ReadValue<std::string>(a, ctx);
+                    break;
                 case ArgKind::Object: {
                     size_t index = i;
                     Json copy = a;
                     LoadContext* c = &ctx;
-                    std::string scope = ctx.scope;
-                    ctx.Defer([&out, index, copy, c, scope] {
-                        c->scope = scope;
-                        if (!copy.is_null()) out[index].arg = Ref<Object>(ResolveObjectRef(copy, *c));
+                    LoadContext::Position at = ctx.Here();
+                    ctx.Defer([&out, index, copy, c, at] {
+                        c->MoveTo(at);
+                        if (!copy.is_null())
+                            out[index].arg = Ref<Object>(ResolveObjectRef(copy, *c));
                     });
                     break;
                 }
@@ -263,20 +340,21 @@ void ReadAuthoredListeners(std::vector<AuthoredListener>& out, const Json& j, Lo
         }
         size_t index = i;
         Json target = item.at("target");
+        if (!target.is_object() || !target.contains("ref")) {
+            FieldScope at(ctx, "target");
+            WrongType(target, "{\"ref\": \"id\"}", ctx);
+        }
         LoadContext* c = &ctx;
-        std::string object = ctx.objectName, component = ctx.componentName, fname = ctx.fieldName,
-                    scope = ctx.scope;
-        ctx.Defer([&out, index, target, c, object, component, fname, scope] {
-            c->objectName = object;
-            c->componentName = component;
-            c->fieldName = fname;
-            c->scope = scope;
+        LoadContext::Position at = ctx.Here();
+        ctx.Defer([&out, index, target, c, at] {
+            c->MoveTo(at);
             out[index].target = Ref<SceneObject>(ResolveObjectRef(target, *c));
             const AuthoredListener& l = out[index];
             if (l.type) {
                 bool has = false;
                 for (auto& comp : l.target->Components()) has = has || comp->Type() == l.type;
-                if (!has) c->Fail("listener target '" + l.target->name + "' has no " + l.type->name);
+                if (!has)
+                    c->Fail("listener target '" + l.target->name + "' has no " + l.type->name);
             }
         });
     }

@@ -81,9 +81,30 @@ public:
     std::string fieldName;
     // Ids inside a template instance are local to it: "bed1/" while building that instance.
     std::string scope;
+    // The template being built inside the file ("Props/Bed"), for messages.
+    std::string inTemplate;
+
+    // Where the loader is, kept by a fixup that runs later and restored when it runs.
+    struct Position {
+        std::string objectName, componentName, fieldName, scope, inTemplate;
+    };
+    Position Here() const { return {objectName, componentName, fieldName, scope, inTemplate}; }
+    void MoveTo(const Position& at);
 
     [[noreturn]] void Fail(const std::string& message) const;
     std::string Where() const;
+
+    // Runs `read`, turning what the JSON reader throws on a value of the wrong shape (a
+    // number where a text belongs, a missing key) into a LoadError naming where it was.
+    // Loaders call it once at their boundary instead of checking every value's type.
+    template <class F>
+    decltype(auto) Guard(F&& read) {
+        try {
+            return read();
+        } catch (const nlohmann::json::exception& e) {
+            FailOn(e);
+        }
+    }
 
     // Objects by authored id; lookups try the current scope first, then each outer one.
     void RegisterId(const std::string& id, SceneObject* object);
@@ -93,9 +114,25 @@ public:
     void RunDeferred();
 
 private:
+    [[noreturn]] void FailOn(const nlohmann::json::exception& e) const;
+
     std::string file_;
     std::unordered_map<std::string, SceneObject*> ids_;
     std::vector<std::function<void()>> deferred_;
+};
+
+// Appends ".key" or "[i]" to the field a context names, for its lifetime.
+class FieldScope {
+public:
+    FieldScope(LoadContext& ctx, const std::string& key);
+    FieldScope(LoadContext& ctx, size_t index);
+    ~FieldScope();
+    FieldScope(const FieldScope&) = delete;
+    FieldScope& operator=(const FieldScope&) = delete;
+
+private:
+    LoadContext& ctx_;
+    std::string saved_;
 };
 
 template <class T>

@@ -55,8 +55,10 @@ std::shared_ptr<Asset> LoadDataAsset(const std::string& path, const std::filesys
     if (!asset) ctx.Fail("'" + type->name + "' is not an asset type");
     asset->path = path;
     ctx.componentName = type->name;
-    if (doc.contains("fields")) ReadFields(*asset, *type, doc["fields"], ctx);
-    ctx.RunDeferred();
+    ctx.Guard([&] {
+        if (doc.contains("fields")) ReadFields(*asset, *type, doc["fields"], ctx);
+        ctx.RunDeferred();
+    });
     return asset;
 }
 
@@ -81,7 +83,8 @@ std::optional<std::filesystem::path> Resources::Find(std::string_view path,
     return std::nullopt;
 }
 
-std::shared_ptr<Asset> Resources::LoadObject(std::string_view pathView, const std::type_info& type, bool isAsset) {
+std::shared_ptr<Asset> Resources::LoadObject(std::string_view pathView, const std::type_info& type,
+                                             bool isAsset, bool rethrow) {
     std::string path(pathView);
     auto& state = Runtime::Current().ResourceData();
     std::string key = std::string(type.name()) + "|" + path;
@@ -101,6 +104,7 @@ std::shared_ptr<Asset> Resources::LoadObject(std::string_view pathView, const st
         return nullptr;
     }
     auto file = Find(path, extensions);
+    if (!file && rethrow) throw LoadError("resources: missing resource '" + path + "'");
     if (!file) {
         if (!state.warned[key]) Log::Warning("resources: missing resource '" + path + "'");
         state.warned[key] = true;
@@ -112,6 +116,7 @@ std::shared_ptr<Asset> Resources::LoadObject(std::string_view pathView, const st
         state.cache[key] = asset;
         return asset;
     } catch (const std::exception& e) {
+        if (rethrow) throw;
         if (!state.warned[key]) Log::Error(e.what());
         state.warned[key] = true;
         return nullptr;

@@ -43,6 +43,14 @@ public:
         return std::dynamic_pointer_cast<T>(LoadObject(path, typeid(T), std::is_base_of_v<Asset, T>));
     }
 
+    // Loads as Load does, but a broken or missing file throws its LoadError instead of being
+    // logged (the content check reports every broken file).
+    template <class T>
+    static std::shared_ptr<T> LoadOrThrow(std::string_view path) {
+        return std::dynamic_pointer_cast<T>(
+            LoadObject(path, typeid(T), std::is_base_of_v<Asset, T>, true));
+    }
+
     // A loader turns a found file into an asset. Extensions are tried in order.
     using Loader = std::function<std::shared_ptr<Asset>(const std::string& path,
                                                         const std::filesystem::path& file)>;
@@ -56,7 +64,7 @@ public:
 
 private:
     static std::shared_ptr<Asset> LoadObject(std::string_view path, const std::type_info& type,
-                                             bool isAsset);
+                                             bool isAsset, bool rethrow = false);
 };
 
 // Per-runtime resource state: search folders and the cache.

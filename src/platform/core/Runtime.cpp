@@ -1,6 +1,7 @@
 #include "platform/core/Runtime.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "platform/core/AtomicFile.h"
@@ -32,6 +33,12 @@ std::filesystem::path EnvDir(const char* var, const char* fallbackUnderHome) {
 
 }  // namespace
 
+// Where an installed game keeps its data, seen from the program's folder; the build sets it
+// from its install folders (bin/ and share/dusklore/ under one prefix).
+#ifndef DUSK_INSTALLED_DATA
+#define DUSK_INSTALLED_DATA "../share/dusklore"
+#endif
+
 RuntimeOptions DefaultRuntimeOptions(const std::filesystem::path& programPath,
                                      const std::filesystem::path& dataDir) {
     RuntimeOptions o;
@@ -46,6 +53,15 @@ RuntimeOptions DefaultRuntimeOptions(const std::filesystem::path& programPath,
     }
     if (std::filesystem::is_directory(dir / "generated" / "resources"))
         o.extraResourceDirs.push_back(dir / "generated" / "resources");
+    if (o.assetsDir.empty()) {
+        // An installed copy: the data sits under the same prefix as the program.
+        const std::filesystem::path data = (dir / DUSK_INSTALLED_DATA).lexically_normal();
+        if (std::filesystem::is_directory(data / "assets" / "resources")) {
+            o.assetsDir = data / "assets";
+            if (std::filesystem::is_directory(data / "generated" / "resources"))
+                o.extraResourceDirs.push_back(data / "generated" / "resources");
+        }
+    }
     o.configDir = dataDir.empty() ? EnvDir("XDG_CONFIG_HOME", ".config") : dataDir;
     o.stateDir = dataDir.empty() ? EnvDir("XDG_STATE_HOME", ".local/state") : dataDir;
     return o;
@@ -673,16 +689,32 @@ std::filesystem::path Runtime::ScenePath(const std::string& name) const {
     return options_.assetsDir / "scenes" / (name + ".json");
 }
 
+bool Runtime::IsSceneName(std::string_view name) {
+    if (name.empty() || name.size() > 64) return false;
+    return std::all_of(name.begin(), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
+}
+
 std::unique_ptr<Scene> Runtime::BuildSceneFromFile(const std::string& name) {
+    if (!IsSceneName(name)) throw LoadError("scene '" + name + "': not a scene name");
     std::filesystem::path file = ScenePath(name);
-    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
-        throw LoadError("scene '" + name + "': not a scene name");
-    if (!std::filesystem::exists(file))
+    if (!std::filesystem::is_regular_file(file))
         throw LoadError("scene '" + name + "': no file " + file.filename().string());
     Json doc = SceneLoader::ParseFile(file);
     auto scene = std::make_unique<Scene>(name);
     SceneLoader::BuildScene(*this, *scene, doc, file.filename().string());
     return scene;
+}
+
+void Runtime::CheckScene(const std::string& name) {
+    std::unique_ptr<Scene> scene = BuildSceneFromFile(name);
+    for (SceneObject* root : scene->Roots()) DestroyNow(*root);
+}
+
+void Runtime::CheckTemplate(const Template& tmpl) {
+    Scene scratch("template check");
+    SceneObject* root = SceneLoader::BuildTemplate(*this, scratch, tmpl, nullptr);
+    if (root) DestroyNow(*root);
 }
 
 void Runtime::LoadSceneNow(const std::string& name) {
@@ -800,7 +832,8 @@ Scene& SceneManager::ActiveScene() {
     return Runtime::Current().ActiveScene();
 }
 bool SceneManager::SceneExists(const std::string& name) {
-    return std::filesystem::exists(Runtime::Current().ScenePath(name));
+    return Runtime::IsSceneName(name) &&
+           std::filesystem::is_regular_file(Runtime::Current().ScenePath(name));
 }
 
 AppServices& Application::Services() {

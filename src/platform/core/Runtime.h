@@ -65,7 +65,8 @@ struct RuntimeOptions {
 };
 
 // Finds the assets folder from the program's location (the source tree beside the build
-// folder, or an installed copy beside the program) and the generated resources.
+// folder, a copy beside the program, or an installed copy: share/dusklore/ under the
+// program's prefix) and the generated resources.
 RuntimeOptions DefaultRuntimeOptions(const std::filesystem::path& programPath,
                                      const std::filesystem::path& dataDir = {});
 
@@ -101,6 +102,12 @@ public:
     Scene& ActiveScene() { return *active_; }
     Scene& KeptScene() { return *kept_; }
     std::filesystem::path ScenePath(const std::string& name) const;
+    // Scene names are plain names ("GameScene2"), never paths: letters, digits, '_' and '-'.
+    static bool IsSceneName(std::string_view name);
+    // Build a scene file or a template as a load would and free it again, activating nothing;
+    // a broken file throws its LoadError (the content check).
+    void CheckScene(const std::string& name);
+    void CheckTemplate(const Template& tmpl);
     // Observers told when a scene starts loading (the autoplay prints it).
     std::vector<std::function<void(const std::string&)>> sceneLoadStarted;
     std::vector<std::function<void(const std::string&)>> sceneLoaded;

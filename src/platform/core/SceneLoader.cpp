@@ -1,14 +1,19 @@
 #include "platform/core/SceneLoader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
+#include "platform/core/ContentJson.h"
 #include "platform/core/Runtime.h"
 
 namespace Engine {
 namespace {
 
+// Bounds that no real content reaches; past them a file is refused, not a stack overflowed.
 constexpr int kMaxTemplateDepth = 16;
+constexpr int kMaxObjectDepth = 64;
 
 const char* const kObjectKeys[] = {"id", "name", "tag", "layer", "active", "position", "rotation",
                                    "scale", "components", "children", "template", "overrides"};
@@ -38,13 +43,38 @@ struct Builder {
     Transform* rootParent = nullptr;
     std::vector<SceneObject*> created;  // the roots of this build, freed again on an error
 
+    std::vector<std::string> templates;  // the templates being built, outermost first
+    int objectDepth = 0;
+
+    // A name for messages, before the object's own fields are checked.
+    static std::string DescribedName(const Json& desc) {
+        for (const char* key : {"name", "template", "id"}) {
+            auto it = desc.find(key);
+            if (it != desc.end() && it->is_string()) return it->get<std::string>();
+        }
+        return "?";
+    }
+
     SceneObject* Build(const Json& descIn, Transform* parent, int depth) {
-        if (depth > kMaxTemplateDepth) ctx.Fail("templates nest too deep (a template includes itself?)");
+        if (depth > kMaxTemplateDepth)
+            ctx.Fail("templates nest deeper than " + std::to_string(kMaxTemplateDepth));
         if (!descIn.is_object()) ctx.Fail("an object description must be a JSON object");
-        ctx.objectName = descIn.value("name", descIn.value("template", std::string("?")));
+        ctx.objectName = DescribedName(descIn);
         ctx.componentName.clear();
         ctx.fieldName.clear();
+        if (objectDepth >= kMaxObjectDepth)
+            ctx.Fail("objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
         CheckKeys(descIn, ctx);
+        if (descIn.contains("name")) {
+            ctx.fieldName = "name";
+            std::string name;
+            FieldCodec<std::string>::Read(name, descIn["name"], ctx);
+            ctx.fieldName.clear();
+        }
+        if (descIn.contains("id") && !descIn["id"].is_string()) {
+            ctx.fieldName = "id";
+            Detail::WrongType(descIn["id"], "an id (a text)", ctx);
+        }
 
         if (descIn.contains("template")) return BuildInstance(descIn, parent, depth);
         if (descIn.contains("overrides")) {
@@ -57,7 +87,6 @@ struct Builder {
         if (parent == rootParent) created.push_back(&object);
         ctx.objectName = name;
         if (desc.contains("id")) {
-            if (!desc["id"].is_string()) ctx.Fail("an id must be a text");
             ctx.RegisterId(ctx.scope + desc["id"].get<std::string>(), &object);
         }
         ApplyObjectProperties(object, desc);
@@ -98,7 +127,9 @@ struct Builder {
         if (desc.contains("children")) {
             const Json& children = desc["children"];
             if (!children.is_array()) ctx.Fail("\"children\" must be a list");
+            ++objectDepth;
             for (const Json& child : children) Build(child, &object.GetTransform(), depth);
+            --objectDepth;
         }
         return &object;
     }
@@ -135,13 +166,20 @@ struct Builder {
     }
 
     SceneObject* BuildInstance(const Json& desc, Transform* parent, int depth) {
-        if (!desc["template"].is_string()) ctx.Fail("\"template\" must be a resource path");
+        ctx.fieldName = "template";
+        if (!desc["template"].is_string())
+            Detail::WrongType(desc["template"], "a template path", ctx);
         std::string path = desc["template"].get<std::string>();
-        auto tmpl = Resources::Load<Template>(path);
-        if (!tmpl) {
-            ctx.fieldName = "template";
-            ctx.Fail("no template '" + path + "'");
+        if (std::find(templates.begin(), templates.end(), path) != templates.end()) {
+            std::string cycle;
+            for (auto it = std::find(templates.begin(), templates.end(), path);
+                 it != templates.end(); ++it)
+                cycle += *it + " -> ";
+            ctx.Fail("templates include each other: " + cycle + path);
         }
+        auto tmpl = Resources::Load<Template>(path);
+        if (!tmpl) ctx.Fail("no template '" + path + "' (missing, or refused: see the log)");
+        ctx.fieldName.clear();
         Json merged = tmpl->object;
         if (!merged.is_object()) ctx.Fail("template '" + path + "' is not an object");
         if (desc.contains("overrides")) merged = SceneLoader::ApplyOverrides(merged, desc["overrides"], ctx);
@@ -160,8 +198,11 @@ struct Builder {
         // The instance's own id is registered in the outer scope; the template's ids inside.
         merged.erase("id");
         ctx.scope = outerScope + instanceId + "/";
-        std::string file = ctx.File();
+        templates.push_back(path);
+        std::string outerTemplate = std::exchange(ctx.inTemplate, path);
         SceneObject* root = Build(merged, parent, depth + 1);
+        ctx.inTemplate = outerTemplate;
+        templates.pop_back();
         ctx.scope = outerScope;
         ctx.RegisterId(outerScope + instanceId, root);
         if (tmpl->object.contains("id") && tmpl->object["id"].is_string())
@@ -176,9 +217,11 @@ Json* FindChildDesc(Json& object, std::string_view path) {
         size_t slash = path.find('/');
         std::string_view part = path.substr(0, slash);
         Json* next = nullptr;
-        if (at->contains("children")) {
-            for (auto& child : (*at)["children"]) {
-                if (child.is_object() && child.value("name", std::string()) == part) {
+        auto children = at->find("children");
+        if (children != at->end() && children->is_array()) {
+            for (auto& child : *children) {
+                auto name = child.is_object() ? child.find("name") : child.end();
+                if (name != child.end() && name->is_string() && *name == part) {
                     next = &child;
                     break;
                 }
@@ -200,23 +243,7 @@ Json SceneLoader::ParseFile(const std::filesystem::path& file, const std::string
     if (!in) throw LoadError(name + ": cannot be read");
     std::stringstream buffer;
     buffer << in.rdbuf();
-    std::string text = buffer.str();
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        size_t at = std::min<size_t>(e.byte, text.size());
-        int line = 1, column = 1;
-        for (size_t i = 0; i + 1 < at; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        throw LoadError(name + ": line " + std::to_string(line) + ", column " +
-                        std::to_string(column) + ": syntax error");
-    }
+    return ParseContent(buffer.str(), name);
 }
 
 Json SceneLoader::ApplyOverrides(const Json& object, const Json& overrides, LoadContext& ctx) {
@@ -233,7 +260,10 @@ Json SceneLoader::ApplyOverrides(const Json& object, const Json& overrides, Load
         if (!target) ctx.Fail("no child '" + path + "' in the template");
         if (target->contains("template")) {
             // A nested instance takes the override on its own root.
-            (*target)["overrides"][":" + rest] = it.value();
+            Json& nested = (*target)["overrides"];
+            if (!nested.is_null() && !nested.is_object())
+                ctx.Fail("the nested instance's \"overrides\" must be an object");
+            nested[":" + rest] = it.value();
             continue;
         }
         size_t dot = rest.find('.');
@@ -248,9 +278,10 @@ Json SceneLoader::ApplyOverrides(const Json& object, const Json& overrides, Load
         std::string comp = rest.substr(0, dot);
         std::string field = rest.substr(dot + 1);
         bool applied = false;
-        if (target->contains("components")) {
-            for (auto& c : (*target)["components"]) {
-                if (c.value("type", std::string()) == comp) {
+        if (auto comps = target->find("components"); comps != target->end() && comps->is_array()) {
+            for (auto& c : *comps) {
+                auto type = c.is_object() ? c.find("type") : c.end();
+                if (type != c.end() && *type == comp) {
                     c["fields"][field] = it.value();
                     applied = true;
                     break;
@@ -268,17 +299,20 @@ std::vector<SceneObject*> SceneLoader::BuildScene(Runtime& runtime, Scene& scene
     LoadContext ctx(file);
     if (!doc.is_object()) ctx.Fail("a scene file holds a JSON object");
     for (auto it = doc.begin(); it != doc.end(); ++it) {
-        if (it.key() != "scene" && it.key() != "objects" && it.key() != "description") {
-            ctx.fieldName = it.key();
+        ctx.fieldName = it.key();
+        if (it.key() != "scene" && it.key() != "objects" && it.key() != "description")
             ctx.Fail("unknown scene key");
-        }
+        if (it.key() != "objects" && !it->is_string()) Detail::WrongType(*it, "a text", ctx);
     }
+    ctx.fieldName.clear();
     if (!doc.contains("objects") || !doc["objects"].is_array()) ctx.Fail("a scene needs an \"objects\" list");
     Builder b{runtime, scene, ctx};
     runtime.building++;
     try {
-        for (const Json& desc : doc["objects"]) b.Build(desc, nullptr, 0);
-        ctx.RunDeferred();
+        ctx.Guard([&] {
+            for (const Json& desc : doc["objects"]) b.Build(desc, nullptr, 0);
+            ctx.RunDeferred();
+        });
     } catch (...) {
         for (auto* o : b.created) runtime.DestroyNow(*o);
         runtime.building--;
@@ -292,11 +326,14 @@ SceneObject* SceneLoader::BuildTemplate(Runtime& runtime, Scene& scene, const Te
     LoadContext ctx(tmpl.file.empty() ? tmpl.path : tmpl.file);
     Builder b{runtime, scene, ctx};
     b.rootParent = parent;
+    b.templates.push_back(tmpl.path);
     runtime.building++;
     SceneObject* root = nullptr;
     try {
-        root = b.Build(tmpl.object, parent, 0);
-        ctx.RunDeferred();
+        ctx.Guard([&] {
+            root = b.Build(tmpl.object, parent, 0);
+            ctx.RunDeferred();
+        });
     } catch (...) {
         for (auto* o : b.created) runtime.DestroyNow(*o);
         runtime.building--;

@@ -96,6 +96,10 @@ float Input::GetAxisRaw(std::string_view name) {
     return axis < 0 ? 0.0f : current->Raw(static_cast<Axis>(axis));
 }
 
+InputDevice Input::LastDevice() {
+    return current ? current->lastDevice_ : InputDevice::None;
+}
+
 bool Input::CursorLocked() {
     return current && current->cursorLocked_;
 }
@@ -182,6 +186,7 @@ void Input::OnFrameBegin() {
 }
 
 void Input::OnRawEvent(const RawEvent& event) {
+    NoteDevice(event);
     if (auto* k = std::get_if<KeyEvent>(&event)) {
         if (Hold* h = KeySlot(k->key)) k->down ? Press(*h, kByDevice) : Release(*h, kByDevice);
     } else if (auto* m = std::get_if<PointerMoveEvent>(&event)) {
@@ -204,6 +209,24 @@ void Input::OnRawEvent(const RawEvent& event) {
     } else if (auto* f = std::get_if<FocusEvent>(&event)) {
         // Releases that happen while another window has the focus never reach us.
         if (!f->gained) ReleaseDevices();
+    }
+}
+
+void Input::NoteDevice(const RawEvent& event) {
+    if (auto* k = std::get_if<KeyEvent>(&event)) {
+        if (k->down) lastDevice_ = InputDevice::KeyboardMouse;
+    } else if (auto* b = std::get_if<PointerButtonEvent>(&event)) {
+        if (b->down) lastDevice_ = InputDevice::KeyboardMouse;
+    } else if (std::holds_alternative<PointerMoveEvent>(event)) {
+        lastDevice_ = InputDevice::KeyboardMouse;
+    } else if (auto* t = std::get_if<TouchEvent>(&event)) {
+        if (t->phase == TouchEvent::Phase::Began || t->phase == TouchEvent::Phase::Moved)
+            lastDevice_ = InputDevice::Touch;
+    } else if (auto* g = std::get_if<GamepadButtonEvent>(&event)) {
+        if (g->down) lastDevice_ = InputDevice::Gamepad;
+    } else if (auto* a = std::get_if<GamepadAxisEvent>(&event)) {
+        // A stick resting a little off centre, or coming back to it, says nothing.
+        if (DeadZone(a->value) != 0.0f) lastDevice_ = InputDevice::Gamepad;
     }
 }
 

@@ -14,6 +14,9 @@
 //    makes it, so no reader of a frame can miss them or see them change halfway.
 //  - Pointer positions are window pixels with the origin at the bottom-left, y up.
 //  - With no input layer in the runtime the facade answers "nothing pressed, nothing moved".
+//  - The device in use is the one that last pressed something or moved: a touch, a key or
+//    the mouse, a gamepad's button or a stick pushed past its dead zone. The on-screen
+//    controls are not a device of their own (they are the touch that pressed them).
 //
 // Named axes:
 //  - "Horizontal" / "Vertical": D/Right minus A/Left and W/Up minus S/Down (-1, 0 or 1),
@@ -47,6 +50,9 @@ struct Touch {
 };
 
 // A gamepad button and the key it stands for.
+// Which kind of device the player plays with.
+enum class InputDevice { None, Touch, KeyboardMouse, Gamepad };
+
 struct GamepadKeyBinding {
     GamepadButton button;
     KeyCode key;
@@ -60,10 +66,15 @@ public:
     static constexpr float kStickDeadZone = 0.15f;
     static constexpr float kDefaultGamepadLookRate = 0.75f;
     static constexpr float kAxisSmoothing = 0.04f;  // seconds
-    // The pad's buttons as the game's keys: act, next line, sprint, pause.
-    static constexpr std::array<GamepadKeyBinding, 5> kGamepadKeys{{
+    // The pad's buttons as the game's keys: A uses and moves a dialogue on (as the primary
+    // click does both), B moves it on, a stick click or the left shoulder runs, X asks for
+    // the hint, Y flips the view, Start pauses.
+    static constexpr std::array<GamepadKeyBinding, 8> kGamepadKeys{{
         {GamepadButton::South, KeyCode::E},
+        {GamepadButton::South, KeyCode::Space},
         {GamepadButton::East, KeyCode::Space},
+        {GamepadButton::West, KeyCode::H},
+        {GamepadButton::North, KeyCode::V},
         {GamepadButton::LeftShoulder, KeyCode::LeftShift},
         {GamepadButton::LeftStick, KeyCode::LeftShift},
         {GamepadButton::Start, KeyCode::Escape},
@@ -90,6 +101,9 @@ public:
     // An unknown name reads 0 and is reported once as an error.
     static float GetAxis(std::string_view name);
     static float GetAxisRaw(std::string_view name);
+
+    // ---- the device in use (None until the first press or motion) ----
+    static InputDevice LastDevice();
 
     // ---- cursor lock (the window backend hides and grabs the pointer while it is set) ----
     static bool CursorLocked();
@@ -152,6 +166,7 @@ private:
     void OnPointerMove(Vec2 position);
     void OnTouch(const TouchEvent& t);
     void OnGamepadAxis(const GamepadAxisEvent& e);
+    void NoteDevice(const RawEvent& event);
     void ApplyVirtual(const VirtualAction& a);
     void Queue(VirtualAction a);
     float KeyAxis(KeyCode plusA, KeyCode plusB, KeyCode minusA, KeyCode minusB) const;
@@ -171,6 +186,7 @@ private:
     std::vector<Touch> touches_;
     std::vector<Touch> endsNextFrame_;  // touches that began and ended in one frame
 
+    InputDevice lastDevice_ = InputDevice::None;
     Vec2 leftStick_{0, 0}, rightStick_{0, 0};
     float gamepadLookRate_ = kDefaultGamepadLookRate;
 

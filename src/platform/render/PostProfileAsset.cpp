@@ -17,10 +17,9 @@ void RegisterPostProfileLoader() {
     Resources::RegisterLoader(
         typeid(PostProfileAsset), {".json"},
         [](const std::string& path, const std::filesystem::path& file) -> std::shared_ptr<Asset> {
-            PostProfileResult result = PostProfileLoader::LoadFile(file);
+            PostProfileResult result = PostProfileLoader::LoadFile(file, path + ".json");
             // Resources logs a thrown load error once and hands out none from then on.
-            if (result.status != PostProfileResult::Status::Loaded)
-                throw LoadError("post profile '" + path + "': " + result.message);
+            if (result.status != PostProfileResult::Status::Loaded) throw LoadError(result.message);
             auto asset = std::make_shared<PostProfileAsset>();
             asset->profile = *result.profile;
             if (asset->profile.name.empty()) asset->profile.name = path;

@@ -3,7 +3,8 @@
 #include <fstream>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
+#include "platform/core/ContentJson.h"
+#include "platform/core/Registry.h"
 
 namespace Engine {
 
@@ -47,7 +48,8 @@ PostProfileResult PostProfileLoader::LoadResource(const std::filesystem::path& r
     return LoadFile(resourcesRoot / (std::string(resourceName) + ".json"));
 }
 
-PostProfileResult PostProfileLoader::LoadFile(const std::filesystem::path& file) {
+PostProfileResult PostProfileLoader::LoadFile(const std::filesystem::path& file,
+                                              std::string_view sourceName) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         PostProfileResult r;
@@ -57,14 +59,21 @@ PostProfileResult PostProfileLoader::LoadFile(const std::filesystem::path& file)
     }
     std::ostringstream text;
     text << in.rdbuf();
-    PostProfileResult r = Parse(text.str(), file.string());
+    PostProfileResult r = Parse(text.str(), sourceName.empty() ? file.string() : sourceName);
     if (r.profile && r.profile->name.empty()) r.profile->name = file.stem().string();
     return r;
 }
 
 PostProfileResult PostProfileLoader::Parse(std::string_view jsonText, std::string_view sourceName) {
-    Json doc = Json::parse(jsonText, nullptr, false);
-    if (doc.is_discarded()) return Invalid(sourceName, "not valid JSON");
+    Json doc;
+    try {
+        doc = ParseContent(jsonText, std::string(sourceName));
+    } catch (const LoadError& e) {
+        PostProfileResult r;
+        r.status = PostProfileResult::Status::Invalid;
+        r.message = std::string("post profile ") + e.what();  // the error names the source
+        return r;
+    }
     if (!doc.is_object()) return Invalid(sourceName, "expected an object");
 
     PostProfile profile;
@@ -80,10 +89,10 @@ PostProfileResult PostProfileLoader::Parse(std::string_view jsonText, std::strin
             for (int i = 0; i < 3; ++i) {
                 if (!value[i].is_number())
                     return Invalid(sourceName, "field \"colorFilter\" must hold numbers");
-                float c = value[i].get<float>();
-                if (c < 0 || c > 4)
+                double c = value[i].get<double>();
+                if (!(c >= 0 && c <= 4))
                     return Invalid(sourceName, "field \"colorFilter\" out of range 0..4");
-                profile.colorFilter[i] = c;
+                profile.colorFilter[i] = static_cast<float>(c);
             }
             continue;
         }
@@ -93,11 +102,12 @@ PostProfileResult PostProfileLoader::Parse(std::string_view jsonText, std::strin
         if (!field) return Invalid(sourceName, "unknown field \"" + key + "\"");
         if (!value.is_number())
             return Invalid(sourceName, "field \"" + key + "\" must be a number");
-        float v = value.get<float>();
-        if (v < field->lo || v > field->hi)
+        // Compared before narrowing: a double beyond a float's range does not convert.
+        double v = value.get<double>();
+        if (!(v >= field->lo && v <= field->hi))
             return Invalid(sourceName,
                            "field \"" + key + "\" out of range " + Range(field->lo, field->hi));
-        profile.*(field->member) = v;
+        profile.*(field->member) = static_cast<float>(v);
     }
 
     PostProfileResult r;

@@ -27,7 +27,9 @@ public:
     // with a ".json" extension.
     static PostProfileResult LoadResource(const std::filesystem::path& resourcesRoot,
                                           std::string_view resourceName);
-    static PostProfileResult LoadFile(const std::filesystem::path& file);
+    // `sourceName` names the file in messages (the file's path when empty).
+    static PostProfileResult LoadFile(const std::filesystem::path& file,
+                                      std::string_view sourceName = {});
     // `sourceName` names the text in messages (usually the file).
     static PostProfileResult Parse(std::string_view jsonText, std::string_view sourceName);
     // The JSON text Parse reads back to the same profile.

@@ -17,7 +17,7 @@ E ReadEnum(const Json& j, LoadContext& ctx,
         }
     } else if (j.is_number_integer()) {
         for (auto& [name, value] : names) {
-            if (j.get<int>() == static_cast<int>(value)) return value;
+            if (j == static_cast<int>(value)) return value;
         }
     }
     std::string options;

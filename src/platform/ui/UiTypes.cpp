@@ -3,8 +3,10 @@
 #include <string>
 #include <utility>
 
+#include "platform/core/AuthoredValues.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ButtonShortcut.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Dropdown.h"
@@ -12,8 +14,8 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
-#include "platform/core/AuthoredValues.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/TouchOnlyGroup.h"
 #include "platform/ui/VirtualKeyButton.h"
 #include "platform/ui/VirtualLookArea.h"
 #include "platform/ui/VirtualStick.h"
@@ -166,6 +168,9 @@ void RegisterUiTypes(Registry& registry) {
         .Field("highlightedColor", &Button::highlightedColor)
         .Field("pressedColor", &Button::pressedColor)
         .Field("disabledColor", &Button::disabledColor);
+
+    registry.Component<ButtonShortcut>("ButtonShortcut").Field("key", &ButtonShortcut::key);
+    registry.Component<TouchOnlyGroup>("TouchOnlyGroup");
 
     registry.Component<VirtualKeyButton>("VirtualKeyButton")
         .Field("keyCode", &VirtualKeyButton::keyCode)

@@ -10,6 +10,7 @@
 #include "game/player/PlayerMovement.h"
 #include "game/player/ShippedAssetsFixture.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/core/AppServices.h"
 
 using namespace Dusklore;
 using GameTest::ShippedAssetsFixture;
@@ -36,6 +37,7 @@ TEST(AutoplayRecordsTest, EachRecordIsOneLineInItsExactForm) {
         {AutoplayRecords::Analytics("Chapter1 Start"), "analytics Chapter1 Start"},
         {AutoplayRecords::Done(1234, 20.566), "done frames=1234 game_seconds=20.57"},
         {AutoplayRecords::Done(0, 0), "done frames=0 game_seconds=0.00"},
+        {AutoplayRecords::Failed("stalled in\nGameScene3"), "failed stalled in\\nGameScene3"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.record, c.expected);
@@ -137,24 +139,52 @@ TEST_F(AutoplayRunTest, UntilEndsTheRunAsThatSceneStartsLoading) {
     EXPECT_EQ(out.str(), "scene TestRoom\ndone frames=0 game_seconds=0.00\n");
 }
 
-TEST_F(AutoplayRunTest, AStoryThatStopsAdvancingFailsAndSaysWhy) {
-    // A still room with no player and no story: with a short limit its silence is a
-    // stall, reported once, with the closing record still last.
-    AutoplayOptions o;
-    o.until = "NoSuchScene";
-    o.stallSeconds = 3;
-    EXPECT_EQ(Play("RenderCheck", o, 100000), 1);
-    EXPECT_NE(bot->Failure().find("stopped advancing"), std::string::npos) << bot->Failure();
-    EXPECT_NE(bot->Failure().find("RenderCheck"), std::string::npos);
-    ASSERT_FALSE(bot->Records().empty());
-    EXPECT_EQ(bot->Records().back().rfind("done frames=", 0), 0u);
-    EXPECT_LT(Engine::Time::GameTime(), 3.2);
-}
-
-TEST_F(AutoplayRunTest, TheBudgetRunningOutIsAFailure) {
-    EXPECT_EQ(Play("TestRoom", {}, 30), 1);
-    EXPECT_NE(bot->Failure().find("30 frames"), std::string::npos) << bot->Failure();
-    EXPECT_EQ(bot->Records().back(), "done frames=30 game_seconds=0.50");
+TEST_F(AutoplayRunTest, EveryWayARunFailsSaysWhyLastAndNeverClaimsDone) {
+    // A still room with no player and no story (its silence is a stall), a budget too small
+    // for the test room, and a game that quits by itself.
+    struct Case {
+        const char* name;
+        const char* scene;
+        double stallSeconds;
+        int budget;
+        bool quit;
+        double endsBy;  // game seconds: a failure is caught as it happens
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"stall", "RenderCheck", 3, 100000, false, 3.1,
+         "the story stopped advancing: no new record for 3 game seconds in scene RenderCheck"},
+        {"budget", "TestRoom", 120, 30, false, 0.51,
+         "the budget of 30 frames ran out in scene TestRoom"},
+        {"quit", "TestRoom", 120, 100000, true, 0.01,
+         "the game quit in scene TestRoom before the run was over"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        out.str("");
+        AutoplayOptions o;
+        o.until = "NoSuchScene";
+        o.stallSeconds = c.stallSeconds;
+        if (c.quit) {
+            bot = std::make_unique<Autoplay>(*runtime, o, &out);
+            runtime->LoadSceneNow(c.scene);
+            Engine::Application::Quit();
+            Engine::HeadlessBackend backend;
+            EXPECT_EQ(bot->Run(backend, c.budget), 1);
+        } else {
+            EXPECT_EQ(Play(c.scene, o, c.budget), 1);
+        }
+        EXPECT_EQ(bot->Failure(), c.reason);
+        EXPECT_LE(Engine::Time::GameTime(), c.endsBy);
+        ASSERT_FALSE(bot->Records().empty());
+        EXPECT_EQ(bot->Records().back(), std::string("failed ") + c.reason);
+        EXPECT_EQ(out.str().find("done"), std::string::npos) << out.str();
+        const std::string printed = out.str();
+        EXPECT_EQ(printed.substr(printed.rfind('\n', printed.size() - 2) + 1),
+                  std::string("failed ") + c.reason + "\n");
+    }
 }
 
 TEST_F(AutoplayRunTest, RecordsTheHudGatewaysAndHintsAsTheyAreRequested) {

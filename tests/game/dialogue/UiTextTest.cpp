@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kArabic = 5;
 constexpr int kJapanese = 12;
+constexpr int kPersian = 21;
 
 class UiTextTest : public GameTest::GameFixture {
 protected:
@@ -96,6 +97,9 @@ TEST_F(UiTextTest, ALabelShowsItsKeyAndFollowsALanguageChangeOnTheNextFrame) {
         EXPECT_EQ(localized.ShownLanguage(), row);
         EXPECT_EQ(text->Text(), UiText::Get("menu.continue", row));
         EXPECT_EQ(text->Font(), Language(row).font);
+        if (row != 0) {
+            EXPECT_NE(text->Text(), "Continue") << row;
+        }
     }
 }
 
@@ -109,13 +113,27 @@ TEST_F(UiTextTest, CodeSetsAKeyWithArgumentsThatSurvivesALanguageChange) {
     EXPECT_EQ(text->Text(), UiText::Format("hud.distance", kJapanese, {{"meters", "7"}}));
 }
 
-TEST_F(UiTextTest, LeftAlignedLabelsReadFromTheStartOfTheLine) {
-    Label("menu.continue", {600, 80}, 40, HorizontalAlign::Left);
+TEST_F(UiTextTest, ALeftAlignedLabelSitsOnTheRightInArabicAndPersianLikeTheDialogue) {
+    // Where the one line starts in an 800-unit rect, for an authored left alignment.
+    auto lineStart = [&](int row) {
+        SetLanguage(row);
+        Label("menu.tagline", {800, 60}, 32, HorizontalAlign::Left);
+        Frames(1);
+        const LayoutResult& layout = text->Layout();
+        EXPECT_EQ(layout.LineCount(), 1) << row;
+        return layout.lines.empty() ? -1.0f : layout.lines[0].x;
+    };
+    for (int row : {0, kJapanese}) EXPECT_LT(lineStart(row), 10.0f) << row;
+    for (int row : {kArabic, kPersian}) {
+        const float start = lineStart(row);
+        EXPECT_GT(start, 100.0f) << row;
+        EXPECT_NEAR(start + text->Layout().lines[0].width, 800.0f, 10.0f) << row;
+    }
+    // Centre and right stay as authored.
+    SetLanguage(kArabic);
+    Label("menu.tagline", {800, 60}, 32, HorizontalAlign::Center);
     Frames(1);
-    EXPECT_EQ(text->HorizontalAlignment(), HorizontalAlign::Start);
-    Label("menu.continue", {600, 80}, 40, HorizontalAlign::Right);
-    Frames(1);
-    EXPECT_EQ(text->HorizontalAlignment(), HorizontalAlign::Right);
+    EXPECT_EQ(text->HorizontalAlignment(), HorizontalAlign::Center);
 }
 
 TEST_F(UiTextTest, ATextTooLongForItsRectIsSetSmallerDownToTheFloor) {

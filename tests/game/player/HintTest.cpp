@@ -48,6 +48,24 @@ TEST_F(HintTest, SetRevealClearFollowTheStateTable) {
     EXPECT_FALSE(Indicator(1));
 }
 
+TEST_F(HintTest, ANewHintClearsThePreviousRevealedPanelAndIndicator) {
+    hints->SetHint(0);
+    hints->ShowHintRewarded();
+    ASSERT_TRUE(Panel());
+    ASSERT_TRUE(Indicator(0));
+
+    hints->SetHint(1);
+    EXPECT_FALSE(Panel()) << "the old hint's text is not left on screen";
+    EXPECT_FALSE(Indicator(0)) << "nor is its marker";
+    EXPECT_FALSE(Indicator(1)) << "the new one shows only once asked for";
+    EXPECT_TRUE(Button());
+
+    hints->ShowHintRewarded();
+    EXPECT_EQ(hints->m_HintText->Text(), "Hint 1");
+    EXPECT_EQ(std::vector<bool>({Indicator(0), Indicator(1), Indicator(2)}),
+              std::vector<bool>({false, true, false}));
+}
+
 TEST_F(HintTest, AfterAResetAnUnusedButtonRevealsThePreviousHintAgain) {
     hints->SetHint(2);
     hints->ResetHint();

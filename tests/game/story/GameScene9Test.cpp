@@ -74,7 +74,8 @@ TEST_F(GameScene9Test, TheClosetLoadsCleanlyWithItsCutsceneHoldingTheScreenAndTh
     ASSERT_TRUE(Chapter()->dialogueSystem);
     ASSERT_TRUE(Chapter()->music);
     EXPECT_EQ(Chapter()->music->Owner().name, "Music");
-    ASSERT_NE(Chapter()->music->Source(), nullptr) << "the music object carries its own audio source";
+    ASSERT_NE(Chapter()->music->Source(), nullptr)
+        << "the music object carries its own audio source";
     EXPECT_NE(Chapter()->Owner().GetComponent<GameHints>(), nullptr)
         << "the chapter base fetches the hint list from the script's own object";
     ASSERT_NE(Director()->timeline, nullptr);
@@ -95,8 +96,8 @@ TEST_F(GameScene9Test, AutoplayPlaysTheChapterToTheEndingWithEveryStopInOrder) {
     std::vector<bool> heldAtLine;
     const int storyId = GameManager::StoryEvent.AddListener(
         [&](const std::string&, int) { lockedAtEvent.push_back(Locked()); });
-    const int lineId = DialogueSystem::lineShown.AddListener(
-        [&](int, const std::string&, const std::string&) {
+    const int lineId =
+        DialogueSystem::lineShown.AddListener([&](int, const std::string&, const std::string&) {
             heldAtLine.push_back(Director()->State() == PlayState::Paused);
         });
     const int status = Autoplay("GameScene9", "GameScene10", 3);
@@ -124,12 +125,14 @@ TEST_F(GameScene9Test, AutoplayPlaysTheChapterToTheEndingWithEveryStopInOrder) {
         story.push_back(r);
     }
     EXPECT_EQ(story, expected) << botOut.str();
-    EXPECT_EQ(lockedAtEvent, std::vector<bool>(13, true)) << "locked from the first stop to the last";
-    EXPECT_EQ(heldAtLine, std::vector<bool>(24, true)) << "every line is read with the cutscene held";
+    EXPECT_EQ(lockedAtEvent, std::vector<bool>(13, true))
+        << "locked from the first stop to the last";
+    EXPECT_EQ(heldAtLine, std::vector<bool>(24, true))
+        << "every line is read with the cutscene held";
 }
 
-// The events' own order of looks: what a stop's lines talk about is in the cutscene camera's
-// view when they are read.
+// What a stop's lines talk about is in the cutscene camera's view while they are read, and the
+// thing behind her stays out of sight until the stop where he sees it.
 TEST_F(GameScene9Test, WhatEachStopTalksAboutIsInViewWhenItsLinesAreRead) {
     struct Case {
         int event;
@@ -137,7 +140,7 @@ TEST_F(GameScene9Test, WhatEachStopTalksAboutIsInViewWhenItsLinesAreRead) {
         bool shown;
         const char* why;
     };
-    const char* vexmoor = "Vexmoor/Model/Torso/Head/Mask";
+    const char* vexmoor = "Vexmoor/Model/Torso/Neck2/Head/Smile";
     const char* pella = "Pella/Model/Torso/Head/Face";
     const char* mother = "Mother/Model/Torso/Head/Face";
     const Case cases[] = {
@@ -221,7 +224,8 @@ TEST_F(GameScene9Test, AHintSetBeforeTheChapterStaysThroughItsWholeCutscene) {
     // A hint with its indicator, as an earlier chapter might have left it, revealed.
     SceneObject& indicator = runtime->CreateObject("LeftoverIndicator");
     indicator.SetActive(false);
-    hints->m_CurrentHintList->push_back({0, "Left over from before.", Ref<SceneObject>(&indicator)});
+    hints->m_CurrentHintList->push_back(
+        {0, "Left over from before.", Ref<SceneObject>(&indicator)});
     const int hint = static_cast<int>(hints->m_CurrentHintList->size()) - 1;
     hints->SetHint(hint);
     hints->ShowHintRewarded();

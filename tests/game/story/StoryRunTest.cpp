@@ -26,14 +26,14 @@ struct Chapter {
 // When a scene's content changes on purpose, its run changes with it: run this test with
 // DUSK_PRINT_STORY_HASHES=1 to see the new values.
 const Chapter kChapters[] = {
-    {"GameScene1", "GameScene2", 0xaa4451ab0c46f3f4ull},
-    {"GameScene2", "GameScene3", 0xe0a4ba5698e6d6f7ull},
-    {"GameScene3", "GameScene4", 0xc08b13408fa33f0cull},
+    {"GameScene1", "GameScene2", 0xe2ccd5687cd7a3a7ull},
+    {"GameScene2", "GameScene3", 0x967e49626f1d23aaull},
+    {"GameScene3", "GameScene4", 0x2835f9d25495d6ebull},
     {"GameScene4", "GameScene5", 0x0b92ddd43a5c1a2full},
-    {"GameScene5", "GameScene6", 0xafb40d61478146d9ull},
-    {"GameScene6", "GameScene7", 0xf0c59314a776f63dull},
-    {"GameScene7", "GameScene8", 0xed6d3945120a6003ull},
-    {"GameScene8", "GameScene9", 0x1f924563d84e0ea8ull},
+    {"GameScene5", "GameScene6", 0x38ce900bb20f0e97ull},
+    {"GameScene6", "GameScene7", 0x7de22ea8d0f27418ull},
+    {"GameScene7", "GameScene8", 0xddc20bb7e14e6520ull},
+    {"GameScene8", "GameScene9", 0x6b6ef52496cdbd75ull},
     {"GameScene9", "GameScene10", 0xd9cd7d4ee158791dull},
     {"GameScene10", "MainMenu", 0x349cc198f2ba2612ull},
 };

@@ -60,27 +60,31 @@ TEST_F(KeysTest, OptionsKeysAllReadInOneFrame) {
 TEST_F(KeysTest, GamepadButtonsStandForTheGameKeys) {
     struct Case {
         GamepadButton button;
-        KeyCode key;
+        std::vector<KeyCode> keys;
     };
-    const Case cases[] = {{GamepadButton::South, KeyCode::E},
-                          {GamepadButton::East, KeyCode::Space},
-                          {GamepadButton::LeftShoulder, KeyCode::LeftShift},
-                          {GamepadButton::Start, KeyCode::Escape}};
+    const Case cases[] = {{GamepadButton::South, {KeyCode::E, KeyCode::Space}},
+                          {GamepadButton::East, {KeyCode::Space}},
+                          {GamepadButton::West, {KeyCode::H}},
+                          {GamepadButton::North, {KeyCode::V}},
+                          {GamepadButton::LeftShoulder, {KeyCode::LeftShift}},
+                          {GamepadButton::LeftStick, {KeyCode::LeftShift}},
+                          {GamepadButton::Start, {KeyCode::Escape}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.button));
         script->Now().Press(c.button);
         Step();
-        EXPECT_EQ(KeyState(c.key), "DH");
+        for (KeyCode key : c.keys) EXPECT_EQ(KeyState(key), "DH");
         Step();
-        EXPECT_EQ(KeyState(c.key), "H");
+        for (KeyCode key : c.keys) EXPECT_EQ(KeyState(key), "H");
         script->Now().Release(c.button);
         Step();
-        EXPECT_EQ(KeyState(c.key), "U");
+        for (KeyCode key : c.keys) EXPECT_EQ(KeyState(key), "U");
     }
     // A button the game gives no meaning presses none of them.
-    script->Now().Press(GamepadButton::North);
+    script->Now().Press(GamepadButton::RightShoulder);
     Step();
-    for (const auto& c : cases) EXPECT_EQ(KeyState(c.key), "-");
+    for (const auto& c : cases)
+        for (KeyCode key : c.keys) EXPECT_EQ(KeyState(key), "-");
 }
 
 TEST_F(KeysTest, AKeyHeldByTwoDevicesGoesUpOnlyWhenBothLetGo) {

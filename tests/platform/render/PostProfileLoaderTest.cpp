@@ -40,7 +40,7 @@ TEST(PostProfileLoaderTest, RefusesBadFilesNamingFileAndField) {
         {R"({"colorFilter": [1, -0.5, 1]})", "\"colorFilter\""},
         {R"({"name": 3})", "\"name\""},
         {R"([1, 2])", "object"},
-        {R"({"contrast": 1,)", "JSON"},
+        {R"({"contrast": 1,)", "line 1, column 15: syntax error"},
     };
     for (const auto& c : cases) {
         auto r = PostProfileLoader::Parse(c.json, "Filters/Odd.json");

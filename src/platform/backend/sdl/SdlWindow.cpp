@@ -79,6 +79,10 @@ std::optional<GamepadButton> MapButton(uint8_t button) {
             return GamepadButton::LeftShoulder;
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
             return GamepadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return GamepadButton::LeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return GamepadButton::RightStick;
         default:
             return std::nullopt;
     }

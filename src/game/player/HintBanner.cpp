@@ -1,0 +1,60 @@
+#include "game/player/HintBanner.h"
+
+#include "game/player/FreePlay.h"
+#include "game/player/GameHints.h"
+
+namespace Dusklore {
+
+namespace {
+
+bool PanelShown() {
+    GameHintManager* hints = GameHintManager::Instance();
+    return hints && hints->HintContainer && hints->HintContainer->Owner().ActiveSelf();
+}
+
+}  // namespace
+
+void HintBanner::Awake() {
+    Hide();
+    setListener_ = GameHintManager::hintSet.AddListener([this](int id, const std::string&) {
+        Hide();
+        hintId_ = id;
+        pending_ = true;
+    });
+    resetListener_ = GameHintManager::hintReset.AddListener([this] {
+        Hide();
+        pending_ = false;
+    });
+}
+
+HintBanner::~HintBanner() {
+    GameHintManager::hintSet.RemoveListener(setListener_);
+    GameHintManager::hintReset.RemoveListener(resetListener_);
+}
+
+void HintBanner::Update() {
+    if (!pending_) return;
+    if (!Showing()) {
+        if (!InFreePlay() || PanelShown()) return;
+        GameHintManager* hints = GameHintManager::Instance();
+        const std::string shown = hints ? hints->HintText(hintId_) : "";
+        if (shown.empty()) {
+            pending_ = false;
+            return;
+        }
+        hints->ShowHintText(*text, hintId_);
+        banner->SetActive(true);
+        until_ = Engine::Time::GameTime() + seconds;
+        return;
+    }
+    if (Engine::Time::GameTime() >= until_ || PanelShown()) {
+        Hide();
+        pending_ = false;
+    }
+}
+
+void HintBanner::Hide() {
+    if (banner) banner->SetActive(false);
+}
+
+}  // namespace Dusklore

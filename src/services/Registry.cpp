@@ -1,0 +1,215 @@
+#include "services/Registry.h"
+
+#include <array>
+#include <sstream>
+
+#include "platform/core/Log.h"
+#include "services/CrashHandler.h"
+#include "services/SandboxAds.h"
+#include "services/SandboxAnalytics.h"
+#include "services/SandboxConsent.h"
+#include "services/SandboxLifecycle.h"
+#include "services/ScreensUi.h"
+
+namespace Services {
+
+void SandboxHub::PostToMain(std::function<void()> fn) {
+    runtime->PostToMainThread(std::move(fn));
+}
+
+struct Registry::Impl {
+    Engine::Runtime& runtime;
+    SandboxOptions options;
+    SandboxHub hub;
+    std::string configError;
+    HttpClient http;
+    std::unique_ptr<SandboxLifecycle> lifecycle;
+    std::unique_ptr<ScreensUi> screens;
+    std::array<std::unique_ptr<SandboxAdNetwork>, kNetworkCount> networks;
+    std::unique_ptr<SandboxConsent> consent;
+    std::unique_ptr<SandboxServiceApp> app;
+    std::unique_ptr<EventSink> events;
+    std::unique_ptr<SandboxCrashes> crashes;
+    std::unique_ptr<SandboxMessaging> messaging;
+    bool shutDown = false;
+    bool ownsCrashHandler = false;
+
+    Impl(Engine::Runtime& r, SandboxOptions o) : runtime(r), options(std::move(o)) {
+        hub.runtime = &runtime;
+        hub.stateDir = options.stateDir.empty() ? runtime.Options().stateDir : options.stateDir;
+        hub.random.seed(options.seed);
+        LoadConfig();
+        hub.device = &runtime.Services();
+        ApplyDeviceOverrides();
+        lifecycle = std::make_unique<SandboxLifecycle>(hub.worker);
+        screens = std::make_unique<ScreensUi>(runtime, hub.config, runtime.Options().headless);
+        hub.screens = screens.get();
+        for (int i = 0; i < kNetworkCount; ++i)
+            networks[i] =
+                std::make_unique<SandboxAdNetwork>(static_cast<NetworkId>(i), hub, *lifecycle);
+        consent = std::make_unique<SandboxConsent>(hub);
+        app = std::make_unique<SandboxServiceApp>(hub);
+        events = std::make_unique<EventSink>(hub, hub.stateDir / "analytics" / "events.jsonl",
+                                             SessionId());
+        crashes = std::make_unique<SandboxCrashes>();
+        messaging = std::make_unique<SandboxMessaging>(hub);
+        StartCrashReporting();
+    }
+
+    void StartCrashReporting() {
+        const std::filesystem::path dir = hub.stateDir / "crashes";
+        if (options.collectLastCrash) {
+            std::vector<CrashHandler::Report> reports = CrashHandler::TakeReports(dir);
+            if (!reports.empty()) {
+                Engine::Log::Warning(
+                    "crash reporting: a crash report from the last run was kept: " +
+                    reports.back().file.string());
+                crashes->SetLastReport(reports.back().text);
+            }
+        }
+        if (options.installCrashHandler) {
+            ownsCrashHandler = CrashHandler::Install(dir, runtime.Services().Version());
+            if (!ownsCrashHandler)
+                Engine::Log::Warning("crash reporting: could not prepare a report file in " +
+                                     dir.string());
+        }
+    }
+
+    void LoadConfig() {
+        std::filesystem::path file = options.configFile;
+        const bool packaged = file.empty();
+        if (packaged) file = runtime.Options().assetsDir / "services.json";
+        std::string error;
+        if (auto c = LoadSandboxConfig(file, error)) {
+            hub.config = std::move(*c);
+            return;
+        }
+        // The packaged file may be absent in a test's assets; only a file named by the
+        // player (or a broken packaged one) deserves the error.
+        if (packaged && !std::filesystem::exists(file)) return;
+        configError = error;
+        Engine::Log::Error("services: " + error + "; using the default sandbox settings");
+    }
+
+    void ApplyDeviceOverrides() {
+        auto* device = dynamic_cast<Engine::HeadlessAppServices*>(hub.device);
+        if (!device) return;
+        if (hub.config.deviceMemoryMb) device->deviceMemoryMb = *hub.config.deviceMemoryMb;
+        device->reachabilityFromSystem = !hub.config.internet.has_value();
+        if (hub.config.internet)
+            device->reachability = *hub.config.internet ? Engine::Reachability::ViaLocalArea
+                                                        : Engine::Reachability::NotReachable;
+    }
+
+    std::string SessionId() {
+        std::ostringstream s;
+        s << std::hex << (hub.random() & 0xffffffffffffull);
+        return s.str();
+    }
+
+    void Shutdown() {
+        if (shutDown) return;
+        shutDown = true;
+        http.CancelAll();
+        hub.worker.Stop();
+        events->Flush();
+        if (ownsCrashHandler) CrashHandler::Uninstall();
+    }
+};
+
+Registry& Registry::Install(Engine::Runtime& runtime, SandboxOptions options) {
+    if (Registry* existing = Find(runtime)) return *existing;
+    return runtime.AddSubsystem<Registry>(runtime, std::move(options));
+}
+
+Registry* Registry::Find(Engine::Runtime& runtime) {
+    return runtime.GetSubsystem<Registry>();
+}
+
+Registry& Registry::Get() {
+    Engine::Runtime& runtime = Engine::Runtime::Current();
+    SandboxOptions options;
+    options.seed = runtime.Options().seed;
+    return Install(runtime, options);
+}
+
+Registry::Registry(Engine::Runtime& runtime, SandboxOptions options)
+    : impl_(std::make_unique<Impl>(runtime, std::move(options))) {}
+
+Registry::~Registry() {
+    impl_->Shutdown();
+}
+
+HttpClient& Registry::Http() {
+    return impl_->http;
+}
+Engine::AppServices& Registry::Device() {
+    return *impl_->hub.device;
+}
+AppLifecycle& Registry::Lifecycle() {
+    return *impl_->lifecycle;
+}
+AdNetwork& Registry::Network(NetworkId id) {
+    return *impl_->networks[static_cast<int>(id)];
+}
+ConsentService& Registry::Consent() {
+    return *impl_->consent;
+}
+ServiceApp& Registry::App() {
+    return *impl_->app;
+}
+AnalyticsService& Registry::Analytics() {
+    return *impl_->events;
+}
+CrashService& Registry::Crashes() {
+    return *impl_->crashes;
+}
+MessagingService& Registry::Messaging() {
+    return *impl_->messaging;
+}
+SandboxScreens& Registry::Screens() {
+    return *impl_->screens;
+}
+const SandboxConfig& Registry::Config() const {
+    return impl_->hub.config;
+}
+const std::string& Registry::ConfigError() const {
+    return impl_->configError;
+}
+const std::filesystem::path& Registry::StateDir() const {
+    return impl_->hub.stateDir;
+}
+
+std::chrono::system_clock::time_point Registry::Now() const {
+    return impl_->hub.Now();
+}
+void Registry::SetWallClock(WallClock clock) {
+    impl_->hub.wallClock = std::move(clock);
+}
+
+void Registry::Settle() {
+    impl_->hub.worker.Settle();
+}
+void Registry::Shutdown() {
+    impl_->Shutdown();
+}
+
+void Registry::OnRawEvent(const Engine::RawEvent& event) {
+    if (auto* f = std::get_if<Engine::FocusEvent>(&event))
+        impl_->lifecycle->FocusChanged(f->gained);
+}
+
+void Registry::OnFrameBegin() {
+    const double now = impl_->runtime.TimeData().realTime;
+    impl_->hub.worker.AdvanceTo(now);
+    impl_->http.Poll();
+    impl_->events->Tick(now);
+}
+
+void Registry::OnLateUpdate() {
+    impl_->screens->Update();
+}
+
+void Registry::OnFrameEnd() {}
+
+}  // namespace Services

@@ -1,0 +1,69 @@
+#include "FuzzWorld.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "game/GameRuntime.h"
+
+namespace FuzzWorld {
+namespace {
+
+struct World {
+    std::filesystem::path root;
+    std::filesystem::path assets;
+    std::unique_ptr<Engine::Runtime> runtime;
+
+    World() {
+        root = std::filesystem::temp_directory_path() / ("dusk-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(root);
+        assets = root / "assets";
+        std::filesystem::create_directories(assets / "scenes");
+        std::filesystem::create_directories(assets / "resources" / "Fuzz");
+        Engine::RuntimeOptions o;
+        o.configDir = root / "config";
+        o.stateDir = root / "state";
+        o.assetsDir = assets;
+        // The game's own resources behind the fuzzed ones, so a scene can place real templates.
+        o.extraResourceDirs.push_back(std::filesystem::path(DUSK_ASSETS_DIR) / "resources");
+        o.runStartHooks = false;
+        runtime = Dusklore::CreateGameRuntime(std::move(o));
+    }
+    ~World() {
+        runtime.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+};
+
+World& TheWorld() {
+    static World world;
+    return world;
+}
+
+}  // namespace
+
+Engine::Runtime& Runtime() {
+    return *TheWorld().runtime;
+}
+
+const std::filesystem::path& Assets() {
+    return TheWorld().assets;
+}
+
+void Write(const std::filesystem::path& relative, const uint8_t* data, size_t size) {
+    std::filesystem::path file = Assets() / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+void ForgetResources() {
+    auto& state = Runtime().ResourceData();
+    state.cache.clear();
+    state.warned.clear();
+}
+
+}  // namespace FuzzWorld
