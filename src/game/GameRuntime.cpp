@@ -1,6 +1,7 @@
 #include "game/GameRuntime.h"
 
 #include "game/GameTypes.h"
+#include "game/menus/LoadFailureReturn.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
@@ -46,6 +47,7 @@ void AddGameSubsystems(Engine::Runtime& runtime, bool headless) {
     // Headless too: visibility triggers need it; the window program attaches its renderer.
     Engine::AddRender(runtime, nullptr);
     if (headless) Engine::AddAudio(runtime, std::make_unique<Engine::SilentAudioBackend>());
+    AddLoadFailureReturn(runtime);
     Engine::FontLibrary::Default().SetWarningSink(
         [](const std::string& m) { Engine::Log::Warning(m); });
 }

@@ -1,6 +1,6 @@
 #include "game/menus/GameModeSelection.h"
 
-#include "game/framework/SettingsKeys.h"
+#include "game/framework/SavedProgress.h"
 #include "game/player/GameControllerModeManager.h"
 
 namespace Dusklore {
@@ -24,9 +24,7 @@ void GameModeSelection::SelectMode(int index) {
     modes->SetGameControllerModeIndex(index);
     sfxManager->PlaySound("Tape");
     ShowAd();
-    SceneLoad(
-        Engine::Settings::GetString(SettingsKeys::GameProgress, SettingsKeys::GameProgressDefault),
-        LoadWait);
+    SceneLoad(ChapterToResume(), LoadWait);
     Analytics(std::string("ModeSelected") +
               (modes->IsThirdPerson() ? "ThirdPerson" : "FirstPerson"));
 }

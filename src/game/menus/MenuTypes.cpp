@@ -10,6 +10,7 @@
 #include "game/menus/GameLinks.h"
 #include "game/menus/GameModeSelection.h"
 #include "game/menus/GraBlit.h"
+#include "game/menus/LoadFailureReturn.h"
 #include "game/menus/MainMenuManager.h"
 #include "game/menus/Options.h"
 #include "game/menus/SplashScreenManager.h"
@@ -111,6 +112,9 @@ void RegisterOptions(Engine::Registry& r) {
         .Method("NextFilter", &Options::NextFilter)
         .Method("TogglePause", &Options::TogglePause);
     ScreenMethods(options);
+
+    r.Component<LoadFailureNotice>("LoadFailureNotice")
+        .Field("seconds", &LoadFailureNotice::seconds);
 }
 
 void RegisterFilters(Engine::Registry& r) {

@@ -121,6 +121,10 @@ void ControlsCard::Hide() {
     showingFirst_ = false;
 }
 
+void ControlsCard::OnDisable() {
+    if (!firstPlay) Hide();
+}
+
 void ControlsCard::Toggle() {
     if (Shown())
         Hide();

@@ -11,7 +11,8 @@
 //    moment first, so a cutscene taking the screen in the frames after a chapter starts
 //    does not flash it. A player on a touch screen has the on-screen controls instead: for them
 //    it waits, and goes away should they take up the touch screen while it shows.
-//  - the pause menu's, shown and hidden by its Controls entry (Toggle).
+//  - the pause menu's, shown and hidden by its Controls entry (Toggle); it closes with the
+//    menu, so the menu opens without it.
 //
 // The rows are built under `rows` when the card wakes; the glyphs follow the device, and
 // every text the language, while the card is on screen. The title is the authored label's.
@@ -61,6 +62,7 @@ public:
 
     void Awake() override;
     void Update() override;
+    void OnDisable() override;
 
     void Show();
     void Hide();

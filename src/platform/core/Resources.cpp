@@ -117,8 +117,11 @@ std::shared_ptr<Asset> Resources::LoadObject(std::string_view pathView, const st
         return asset;
     } catch (const std::exception& e) {
         if (rethrow) throw;
-        if (!state.warned[key]) Log::Error(e.what());
-        state.warned[key] = true;
+        if (!state.warned[key]) {
+            state.warned[key] = true;
+            Log::Error(e.what());
+            for (auto& fn : Runtime::Current().resourceRefused) fn(path, type, e.what());
+        }
         return nullptr;
     }
 }

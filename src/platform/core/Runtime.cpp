@@ -758,6 +758,7 @@ void Runtime::ProcessSceneLoads() {
     } catch (const LoadError& e) {
         Log::Error(e.what());
         if (taken.op) taken.op->failed = taken.op->done = true;
+        for (auto& fn : sceneLoadFailed) fn(taken.name, e.what());
     }
 }
 

@@ -111,6 +111,13 @@ public:
     // Observers told when a scene starts loading (the autoplay prints it).
     std::vector<std::function<void(const std::string&)>> sceneLoadStarted;
     std::vector<std::function<void(const std::string&)>> sceneLoaded;
+    // Observers told, once the message is logged, that a requested scene could not be loaded
+    // (the old scene is still up) or that a resource file was refused by its loader.
+    std::vector<std::function<void(const std::string& scene, const std::string& error)>>
+        sceneLoadFailed;
+    std::vector<std::function<void(const std::string& path, const std::type_info& type,
+                                   const std::string& error)>>
+        resourceRefused;
 
     // ---- objects ----
     // In the parent's scene, else in `scene`, else in the active scene.

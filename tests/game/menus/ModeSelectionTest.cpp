@@ -98,6 +98,50 @@ INSTANTIATE_TEST_SUITE_P(Choices, ModeSelectionChoiceTest,
                                                     "GameScene4", "ModeSelectedThirdPerson"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Saved progress that names no chapter: a front-end scene (Continue would go round the menus
+// for ever), the ending, a name that is no scene, an empty text, paths and a value of another
+// type. Each starts the first chapter, with a warning naming what was stored.
+struct BadProgress {
+    const char* name;
+    const char* saved;  // none: an integer is stored instead of a text
+};
+
+class BadProgressTest : public ModeSelectionTest,
+                        public ::testing::WithParamInterface<BadProgress> {};
+
+TEST_P(BadProgressTest, StartsTheFirstChapterWithAWarning) {
+    const BadProgress& c = GetParam();
+    if (c.saved)
+        Settings::SetString(SettingsKeys::GameProgress, c.saved);
+    else
+        Settings::SetInt(SettingsKeys::GameProgress, 4);
+    LoadScene("ModeSelection");
+    LogCapture log;
+    Click("Canvas/FirstPerson");
+    Seconds(1.1f);
+    EXPECT_EQ(loads, std::vector<std::string>{"GameScene1"});
+    Frames(3);
+    EXPECT_EQ(SceneManager::ActiveScene().Name(), "GameScene1");
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains("GameProgress"));
+    if (c.saved) {
+        EXPECT_TRUE(log.Contains(Json(c.saved).dump())) << "names what was stored";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, BadProgressTest,
+    ::testing::Values(
+        BadProgress{"MainMenu", "MainMenu"}, BadProgress{"Splash", "Splash"},
+        BadProgress{"ModeSelection", "ModeSelection"}, BadProgress{"Gallery", "Gallery"},
+        BadProgress{"Ending", "GameScene10"}, BadProgress{"NoChapterZero", "GameScene0"},
+        BadProgress{"NotAScene", "GameScene42"}, BadProgress{"Empty", ""},
+        BadProgress{"OtherCase", "gamescene4"}, BadProgress{"TrailingSpace", "GameScene4 "},
+        BadProgress{"RelativePath", "../scenes/GameScene4"},
+        BadProgress{"FolderPath", "scenes/GameScene4"},
+        BadProgress{"NewLine", "GameScene4\nGameScene1"}, BadProgress{"NotAText", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ModeSelectionTest, AChoiceSilencesClicksButAnotherChoiceStillRunsInFull) {
     UseServices();
     LoadScene("ModeSelection");
@@ -119,15 +163,17 @@ TEST_F(ModeSelectionTest, AChoiceSilencesClicksButAnotherChoiceStillRunsInFull) 
         << "the first load replaces the screen";
 }
 
-TEST_F(ModeSelectionTest, ASavedChapterThatDoesNotExistIsPassedOnUnchanged) {
-    Settings::SetString(SettingsKeys::GameProgress, "GameScene77");
+TEST_F(ModeSelectionTest, ASavedChapterWhoseSceneCannotBeLoadedGoesBackToTheMainMenu) {
+    WriteScene("MainMenu", {});
+    Settings::SetString(SettingsKeys::GameProgress, "GameScene7");  // no such file here
     LogCapture log;
     LoadScene("ModeSelection");
     Click("Canvas/FirstPerson");
     Seconds(1.5f);
-    EXPECT_EQ(loads, std::vector<std::string>{"GameScene77"});
-    EXPECT_EQ(SceneManager::ActiveScene().Name(), "ModeSelection");
-    EXPECT_TRUE(log.Contains("GameScene77"));
+    EXPECT_EQ(loads, (std::vector<std::string>{"GameScene7", "MainMenu"}));
+    EXPECT_EQ(SceneManager::ActiveScene().Name(), "MainMenu");
+    EXPECT_TRUE(log.Contains("GameScene7"));
+    EXPECT_EQ(Settings::GetString(SettingsKeys::GameProgress, ""), "GameScene7") << "progress kept";
 }
 
 // ---- the gallery ----

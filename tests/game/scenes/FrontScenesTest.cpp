@@ -133,7 +133,7 @@ TEST_F(FrontScenesTest, PlayFromTheMenuReachesModeSelectionBehindTheBlackCover) 
 }
 
 TEST_F(FrontScenesTest, ModeSelectionShowsLoadingAndStartsTheSavedChapter) {
-    Engine::Settings::SetString(GameProgress, "Gallery");  // any loadable scene stands in
+    Engine::Settings::SetString(GameProgress, "GameScene3");
     runtime->LoadSceneNow("ModeSelection");
     Frames(3);
     auto* modes = runtime->FindObjectOfType<Dusklore::GameModeSelection>();
@@ -144,7 +144,7 @@ TEST_F(FrontScenesTest, ModeSelectionShowsLoadingAndStartsTheSavedChapter) {
     Frames(2);
     EXPECT_TRUE(modes->loading->ActiveInHierarchy());
     runtime->Simulate(2.0f);
-    EXPECT_EQ(Active(), "Gallery");
+    EXPECT_EQ(Active(), "GameScene3");
 }
 
 TEST_F(FrontScenesTest, GalleryPutsThePlayerAtItsStart) {

@@ -143,3 +143,15 @@ TEST_F(SceneFileTest, AuthoredListenersCallTheirMethodsAndCanBeSwitchedOff) {
     EXPECT_EQ(runtimeCalls, 1);
     EXPECT_EQ(runtime->Find("Door"), nullptr);
 }
+
+TEST_F(SceneFileTest, SceneNamesArePlainNamesNeverPaths) {
+    WriteScene("Room", R"({"objects": [{"name": "Lamp"}]})");
+    EXPECT_TRUE(SceneManager::SceneExists("Room"));
+    for (const char* name : {"../scenes/Room", "scenes/../Room", "./Room", "/Room",
+                             "Room\\..\\Room", "", "Ro om", "Room\n", "..", "Room.json"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(SceneManager::SceneExists(name));
+        EXPECT_THROW(runtime->LoadSceneNow(name), LoadError);
+    }
+    EXPECT_TRUE(runtime->ActiveScene().Objects().empty());
+}
