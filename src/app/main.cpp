@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <iostream>
 
+#include "ads/AdsConfigLoader.h"
+#include "ads/AdsLoader.h"
 #include "app/SettingsChurn.h"
 #include "app/WindowSession.h"
 #include "game/ContentCheckRun.h"
@@ -40,6 +42,8 @@ struct CommandLine {
     bool trace = false;
     bool churnSettings = false;
     std::string services;
+    bool noAds = false;
+    std::string adsConfigUrl;
     std::string sandboxScreen;
 };
 
@@ -109,6 +113,10 @@ int main(int argc, char** argv) {
     app.add_option("--services", cl.services,
                    "Configure the sandbox services (ad networks, consent, analytics) from this "
                    "file instead of assets/services.json");
+    app.add_flag("--no-ads", cl.noAds, "Run without the ads framework (no ads, no consent form)");
+    app.add_option("--ads-config-url", cl.adsConfigUrl,
+                   "Fetch the remote ad configuration from this http(s) address instead of the "
+                   "packaged one");
     app.add_option("--sandbox-screen", cl.sandboxScreen,
                    "Put up one sandbox screen at start: interstitial, rewarded, app_open, banner, "
                    "medium_rectangle or consent");
@@ -140,6 +148,8 @@ int main(int argc, char** argv) {
         options.services = std::move(desktop);
     }
     OpenDataFolder(options);
+    TrevikAds::AdsLoader::enabled = !cl.noAds;
+    TrevikAds::AdsConfigLoader::linkOverride = cl.adsConfigUrl;
     auto runtime = Dusklore::CreateGameRuntime(std::move(options));
     Services::SandboxOptions sandbox;
     sandbox.configFile = cl.services;
