@@ -31,6 +31,8 @@ struct Registry::Impl {
     std::unique_ptr<EventSink> events;
     std::unique_ptr<SandboxCrashes> crashes;
     std::unique_ptr<SandboxMessaging> messaging;
+    std::unique_ptr<NotificationsKit> notifications;
+    std::unique_ptr<ANRSupervisor> supervisor;  // after crashes: it reads their breadcrumbs
     bool shutDown = false;
     bool ownsCrashHandler = false;
 
@@ -56,6 +58,24 @@ struct Registry::Impl {
         crashes = std::make_unique<SandboxCrashes>();
         messaging = std::make_unique<SandboxMessaging>(hub);
         StartCrashReporting();
+        MakeSupervisor();
+        MakeNotifications();
+    }
+
+    void MakeNotifications() {
+        NotificationsKit::Options n = options.notifications;
+        if (n.pendingFile.empty() && !hub.stateDir.empty())
+            n.pendingFile = hub.stateDir / "notifications" / "pending.json";
+        if (!n.clock) n.clock = [h = &hub] { return h->Now(); };
+        if (runtime.Options().headless) n.handOverAtExit = false;
+        notifications = std::make_unique<NotificationsKit>(std::move(n));
+    }
+
+    void MakeSupervisor() {
+        ANRSupervisor::Options s = options.supervisor;
+        if (s.reportDir.empty() && !hub.stateDir.empty()) s.reportDir = hub.stateDir / "anr";
+        if (!s.breadcrumbs) s.breadcrumbs = [c = crashes.get()] { return c->Breadcrumbs(); };
+        supervisor = std::make_unique<ANRSupervisor>(std::move(s));
     }
 
     void StartCrashReporting() {
@@ -114,6 +134,8 @@ struct Registry::Impl {
     void Shutdown() {
         if (shutDown) return;
         shutDown = true;
+        supervisor->StopWatching();
+        notifications->HandOver();
         http.CancelAll();
         hub.worker.Stop();
         events->Flush();
@@ -174,6 +196,12 @@ MessagingService& Registry::Messaging() {
 SandboxScreens& Registry::Screens() {
     return *impl_->screens;
 }
+NotificationsKit& Registry::Notifications() {
+    return *impl_->notifications;
+}
+ANRSupervisor& Registry::Supervisor() {
+    return *impl_->supervisor;
+}
 const SandboxConfig& Registry::Config() const {
     return impl_->hub.config;
 }
@@ -205,9 +233,11 @@ void Registry::OnRawEvent(const Engine::RawEvent& event) {
 }
 
 void Registry::OnFrameBegin() {
+    impl_->supervisor->Heartbeat(impl_->runtime.ActiveScene().Name());
     const double now = impl_->runtime.TimeData().realTime;
     impl_->hub.worker.AdvanceTo(now);
     impl_->http.Poll();
+    impl_->notifications->Poll();
     impl_->events->Tick(now);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Where the game finds its outside services. One registry per runtime, added to it as a
-// subsystem: each frame it advances the services' clock, lets the worker thread deliver what
-// is due (ad loads, consent answers, messaging), polls the HTTP client, and keeps the sandbox
-// screens on top of the UI.
+// subsystem: each frame it feeds the not-responding supervisor, advances the services' clock,
+// lets the worker thread deliver what is due (ad loads, consent answers, messaging), polls the
+// HTTP client, and keeps the sandbox screens on top of the UI.
 //
 //   Services::Registry& services = Services::Registry::Get();
 //   services.Network(Services::NetworkId::Aurora).Initialize("", onInitialised);
@@ -30,11 +30,13 @@
 
 #include "platform/core/AppServices.h"
 #include "platform/core/Runtime.h"
+#include "services/ANRSupervisor.h"
 #include "services/AdNetwork.h"
 #include "services/Analytics.h"
 #include "services/AppLifecycle.h"
 #include "services/Consent.h"
 #include "services/Http.h"
+#include "services/Notifications.h"
 #include "services/SandboxConfig.h"
 #include "services/SandboxScreens.h"
 
@@ -48,6 +50,12 @@ struct SandboxOptions {
     bool installCrashHandler = false;
     // Report a crash report of the last run (log line, hand-over) at start.
     bool collectLastCrash = true;
+    // The not-responding supervisor; an empty report folder means <state>/anr, empty
+    // breadcrumbs the crash reporter's. Tests give it a clock and a way to block.
+    ANRSupervisor::Options supervisor;
+    // The notifications kit; an empty pending file means <state>/notifications/pending.json,
+    // an empty clock the registry's wall clock.
+    NotificationsKit::Options notifications;
 };
 
 class Registry final : public Engine::Subsystem {
@@ -77,6 +85,11 @@ public:
     CrashService& Crashes();
     MessagingService& Messaging();
     SandboxScreens& Screens();
+    // Fed at the start of every frame; watching only once started (ANRSupervisor::start).
+    ANRSupervisor& Supervisor();
+    // Local notifications: due ones shown at the start of a frame, the pending ones handed to
+    // the user's service manager at shutdown (not by a headless run, which is a test's).
+    NotificationsKit& Notifications();
 
     const SandboxConfig& Config() const;
     // Why the configuration file was refused; empty if it was taken.
