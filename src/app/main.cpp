@@ -4,10 +4,12 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "ads/AdsConfigLoader.h"
 #include "ads/AdsLoader.h"
+#include "app/SettingsChurn.h"
 #include "app/WindowSession.h"
 #include "game/ContentCheckRun.h"
 #include "game/GameRuntime.h"
@@ -22,6 +24,7 @@
 namespace {
 
 constexpr const char* kStartScene = "Splash";
+constexpr int kLogsKept = 5;  // this run's log and the four before it
 
 struct CommandLine {
     bool headless = false;
@@ -38,6 +41,7 @@ struct CommandLine {
     std::string mode = "first";
     std::string input = "any";
     bool trace = false;
+    bool churnSettings = false;
     std::string services;
     bool noAds = false;
     std::string adsConfigUrl;
@@ -51,10 +55,24 @@ int RunHeadless(Engine::Runtime& runtime, const CommandLine& cl, Dusklore::Autop
         status = bot->Run(backend, cl.frames);
         if (status != 0) std::fprintf(stderr, "dusklore: autoplay: %s\n", bot->Failure().c_str());
     } else {
+        if (cl.churnSettings) Dusklore::ChurnSettingsEveryFrame(backend, std::cout);
         backend.Run(runtime, cl.frames);
     }
     runtime.Shutdown();
     return status;
+}
+
+// The log opens before the runtime reads the settings, so what the reading finds is in the
+// log too. Only the copy of the game that owns the folder starts a new log; a second copy
+// adds its lines to the owner's.
+void OpenDataFolder(Engine::RuntimeOptions& options) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.configDir, ec);
+    std::filesystem::create_directories(options.stateDir, ec);
+    options.folderLock = std::make_shared<Engine::FolderLock>(options.configDir);
+    const std::string log = (options.stateDir / "dusklore.log").string();
+    if (options.folderLock->Owned()) Engine::Log::Rotate(log, kLogsKept);
+    Engine::Log::OpenFile(log);
 }
 
 }  // namespace
@@ -91,6 +109,8 @@ int main(int argc, char** argv) {
                    "With --autoplay: the devices to play with (any: every device at hand)")
         ->check(CLI::IsMember({"any", "keyboard", "gamepad"}));
     app.add_flag("--trace", cl.trace, "With --autoplay: write the bot's plan to standard error");
+    app.add_flag("--churn-settings", cl.churnSettings,
+                 "Headless test aid: change a setting every frame (the power-loss test)");
     app.add_option("--services", cl.services,
                    "Configure the sandbox services (ad networks, consent, analytics) from this "
                    "file instead of assets/services.json");
@@ -128,10 +148,10 @@ int main(int argc, char** argv) {
         services = desktop.get();
         options.services = std::move(desktop);
     }
+    OpenDataFolder(options);
     TrevikAds::AdsLoader::enabled = !cl.noAds;
     TrevikAds::AdsConfigLoader::linkOverride = cl.adsConfigUrl;
     auto runtime = Dusklore::CreateGameRuntime(std::move(options));
-    Engine::Log::OpenFile((runtime->Options().stateDir / "dusklore.log").string());
     Services::SandboxOptions sandbox;
     sandbox.configFile = cl.services;
     sandbox.seed = cl.seed;
@@ -152,7 +172,9 @@ int main(int argc, char** argv) {
             return 3;
         }
     }
-    if (cl.language >= 0) Engine::Settings::SetInt(Dusklore::SettingsKeys::Language, cl.language);
+    // A choice for this run: the player's stored language stays as it is.
+    if (cl.language >= 0)
+        runtime->SettingsData().SetForThisRun(Dusklore::SettingsKeys::Language, cl.language);
     std::unique_ptr<Dusklore::Autoplay> bot;
     if (cl.autoplay && !windowed) {
         // Records are the only standard output of an autoplay run.

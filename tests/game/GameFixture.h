@@ -26,6 +26,11 @@ protected:
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "assets" / "scenes");
         std::filesystem::create_directories(root / "assets" / "resources");
+        StartRuntime();
+    }
+    // A new run of the game over the same folders (the first one in SetUp).
+    void StartRuntime() {
+        runtime.reset();
         Engine::RuntimeOptions o;
         o.configDir = root / "config";
         o.stateDir = root / "state";

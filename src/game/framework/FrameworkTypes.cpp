@@ -1,14 +1,18 @@
 #include "game/framework/FrameworkTypes.h"
 
 #include "game/framework/GameEvent.h"
+#include "game/framework/SaveNotice.h"
 #include "game/framework/ScriptableList.h"
 #include "game/framework/SfxManager.h"
 #include "game/framework/TransformVar.h"
+#include "platform/core/Runtime.h"
 
 namespace Dusklore {
 
 void RegisterFrameworkTypes(Engine::Registry& r) {
     if (r.Find("SfxManager")) return;
+    r.Component<SaveNotice>("SaveNotice").Field("shownSeconds", &SaveNotice::shownSeconds);
+    Engine::Runtime::AddStartHook("SaveNotice", &SaveNotice::OnRuntimeInitialized);
     r.Component<SfxManager>("SfxManager")
         .Method("PlaySound", &SfxManager::PlaySound)
         .Method("PlaySoundLoop", &SfxManager::PlaySoundLoop)

@@ -1,6 +1,9 @@
 #include "platform/core/Log.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -54,11 +57,27 @@ void Log::Write(LogLevel level, std::string_view message) {
     for (auto& sink : sinks) sink(level, message);
 }
 
-void Log::OpenFile(const std::string& path) {
-    auto& s = State();
-    std::lock_guard lock(s.mutex);
-    if (s.file) std::fclose(s.file);
-    s.file = std::fopen(path.c_str(), "a");
+bool Log::OpenFile(const std::string& path) {
+    int error = 0;
+    {
+        auto& s = State();
+        std::lock_guard lock(s.mutex);
+        if (s.file) std::fclose(s.file);
+        s.file = std::fopen(path.c_str(), "a");
+        if (!s.file) error = errno;
+    }
+    if (error) {
+        Warning("log: cannot open " + path + ": " + std::strerror(error) +
+                "; the log goes to standard error only");
+    }
+    return error == 0;
+}
+
+void Log::Rotate(const std::string& path, int keep) {
+    auto numbered = [&](int n) { return n == 0 ? path : path + "." + std::to_string(n); };
+    std::error_code ec;
+    std::filesystem::remove(numbered(keep - 1), ec);
+    for (int n = keep - 2; n >= 0; --n) std::filesystem::rename(numbered(n), numbered(n + 1), ec);
 }
 
 void Log::CloseFile() {

@@ -19,8 +19,12 @@ public:
     static void Error(std::string_view message);
     static void Write(LogLevel level, std::string_view message);
 
-    // Opens (appends to) the log file; until called, lines go to stderr only.
-    static void OpenFile(const std::string& path);
+    // Opens (appends to) the log file; until called, lines go to stderr only. Returns false,
+    // with a warning on stderr naming the cause, when the file cannot be opened.
+    static bool OpenFile(const std::string& path);
+    // Starts a new log at `path`, keeping the last `keep` runs in all: the current log
+    // becomes path.1, path.1 becomes path.2 ..., and the oldest goes. Call before OpenFile.
+    static void Rotate(const std::string& path, int keep);
     static void CloseFile();
 
     // Quiet mode keeps info lines off stderr (headless runs print records on stdout).

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneLoader.h"
 
@@ -76,13 +77,30 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     std::error_code ec;
     if (!options_.configDir.empty()) std::filesystem::create_directories(options_.configDir, ec);
     if (!options_.stateDir.empty()) std::filesystem::create_directories(options_.stateDir, ec);
-    if (!options_.configDir.empty())
-        settings_ = SettingsStore(options_.configDir / "settings.json");
+    if (!options_.configDir.empty()) OpenSettings();
     if (!options_.assetsDir.empty()) resources_.dirs.push_back(options_.assetsDir / "resources");
     for (auto& d : options_.extraResourceDirs) resources_.dirs.push_back(d);
     Random::Seed(options_.seed);
     active_ = std::make_unique<Scene>("Untitled");
     kept_ = std::make_unique<Scene>("Kept");
+}
+
+// Only the copy of the game that owns the folder writes to it, and only it may sweep away the
+// temporary files a killed writer left behind.
+void Runtime::OpenSettings() {
+    if (!options_.folderLock) options_.folderLock = std::make_shared<FolderLock>(options_.configDir);
+    const FolderLock& lock = *options_.folderLock;
+    const std::filesystem::path file = options_.configDir / "settings.json";
+    if (!lock.Owned()) {
+        Log::Warning("settings: " + lock.Problem() +
+                     "; this copy plays on but saves no settings or progress");
+        settings_ = SettingsStore(file, SettingsStore::Access::ReadOnly, lock.Problem());
+        return;
+    }
+    if (!lock.Problem().empty()) Log::Warning("settings: " + lock.Problem());
+    if (int stale = RemoveStaleTemporaries(file))
+        Log::Info("settings: removed " + std::to_string(stale) + " unfinished temporary file(s)");
+    settings_ = SettingsStore(file);
 }
 
 Runtime::~Runtime() {
@@ -663,7 +681,7 @@ void Runtime::EndFrame() {
         listsDirty_[k] = false;
     }
     ProcessSceneLoads();
-    if (settings_.Dirty() && !options_.configDir.empty()) settings_.Save();
+    if (settings_.SaveDue() && !options_.configDir.empty()) settings_.Save();
     for (auto& s : subsystems_) s->OnFrameEnd();
 }
 

@@ -28,6 +28,7 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/FolderLock.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Time.h"
 
@@ -58,6 +59,9 @@ struct RuntimeOptions {
     bool headless = true;
     bool runStartHooks = true;
     std::unique_ptr<AppServices> services;  // headless services when none given
+    // The lock on configDir; taken by the runtime when none is given. A runtime without it
+    // reads the settings but never writes them.
+    std::shared_ptr<FolderLock> folderLock;
 };
 
 // Finds the assets folder from the program's location (the source tree beside the build
@@ -200,6 +204,7 @@ private:
     std::unique_ptr<Scene> BuildSceneFromFile(const std::string& name);
     void ReapRoutines();
     void RunStartHooks();
+    void OpenSettings();
 
     RuntimeOptions options_;
     TimeState time_;

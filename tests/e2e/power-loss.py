@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Kills the game with SIGKILL at random moments while it rewrites its settings every frame.
+
+usage: power-loss.py DUSKLORE [--kills N] [--jobs J] [--seed S]
+
+Each job has a data folder of its own, seeded with progress and a few settings, and starts
+`dusklore --headless --churn-settings` there again and again, killing it after a random number
+of its "saved N" lines (none: while it is still starting). After every kill the settings file
+must be a whole file the game wrote: sound JSON of the game's shape, the seeded progress and
+settings still there, the churn counter and its spelled-out copy from the same write, and the
+counter never behind what the killed run had reported saved nor behind the file before. At the
+end a normal start in each folder must play on without calling anything damaged.
+"""
+
+import argparse
+import json
+import os
+import random
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+from pathlib import Path
+
+SEEDED = {
+    "GameProgress": {"text": "GameScene4"},
+    "language": {"int": 13},
+    "mouse": {"float": 5.5},
+}
+
+
+def check_file(path, floor):
+    """The churn count the file holds; raises AssertionError naming what is wrong."""
+    text = path.read_text(encoding="utf-8")
+    try:
+        doc = json.loads(text)
+    except ValueError as e:
+        raise AssertionError(f"torn settings file ({e}): {text[:200]!r}")
+    assert isinstance(doc, dict), f"not an object: {text[:200]!r}"
+    for key, entry in doc.items():
+        assert isinstance(entry, dict) and len(entry) == 1, f"entry {key!r} is {entry!r}"
+        kind, value = next(iter(entry.items()))
+        ok = {"int": lambda v: isinstance(v, int), "float": lambda v: isinstance(v, (int, float)),
+              "text": lambda v: isinstance(v, str)}
+        assert kind in ok and ok[kind](value), f"entry {key!r} is {entry!r}"
+    for key, entry in SEEDED.items():
+        assert doc.get(key) == entry, f"{key!r} is {doc.get(key)!r}, was {entry!r}"
+    count = doc.get("ChurnCount", {"int": 0})["int"]
+    check = doc.get("ChurnCheck", {"text": "count 0"})["text"]
+    assert check == f"count {count}", f"ChurnCount {count} but ChurnCheck {check!r}: mixed writes"
+    assert count >= floor, f"ChurnCount went back to {count}, {floor} was saved"
+    return count
+
+
+def one_kill(program, folder, rng, floor):
+    child = subprocess.Popen(
+        [program, "--headless", "--churn-settings", "--scene", "MainMenu", "--data-dir", folder],
+        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    saved = floor
+    for _ in range(rng.choice([0, 1, 2, 3, 5, 8, 13, 21])):
+        line = child.stdout.readline()
+        if not line:
+            break
+        saved = max(saved, int(line.split()[1]))
+    child.send_signal(signal.SIGKILL)
+    child.wait()
+    child.stdout.close()
+    if child.returncode != -signal.SIGKILL:
+        raise AssertionError(f"the game ended by itself with {child.returncode} before the kill")
+    return check_file(Path(folder) / "settings.json", saved)
+
+
+def job(program, kills, seed, failures, lock):
+    rng = random.Random(seed)
+    with tempfile.TemporaryDirectory(prefix="dusk-power-") as folder:
+        (Path(folder) / "settings.json").write_text(json.dumps(SEEDED, indent=2))
+        count, n = 0, 0
+        try:
+            for n in range(kills):
+                count = one_kill(program, folder, rng, count)
+            run = subprocess.run([program, "--headless", "--frames", "120", "--data-dir", folder],
+                                 capture_output=True, text=True, timeout=120)
+            assert run.returncode == 0, f"the start after the kills failed: {run.stderr[-500:]}"
+            log = (Path(folder) / "dusklore.log").read_text(encoding="utf-8", errors="replace")
+            assert "damaged" not in log and "damaged" not in run.stderr, log[-500:]
+            check_file(Path(folder) / "settings.json", count)
+            left = [p.name for p in Path(folder).iterdir() if ".tmp" in p.name or ".bad" in p.name]
+            assert not left, f"left behind after a normal start: {left}"
+        except (AssertionError, OSError, subprocess.SubprocessError) as e:
+            with lock:
+                failures.append(f"job seed {seed}, after {n} kills: {e}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("program")
+    parser.add_argument("--kills", type=int, default=240, help="kills in all")
+    parser.add_argument("--jobs", type=int, default=4)
+    parser.add_argument("--seed", type=int, default=None)
+    args = parser.parse_args()
+    seed = args.seed if args.seed is not None else random.SystemRandom().randrange(1 << 30)
+    failures, lock = [], threading.Lock()
+    per_job = -(-args.kills // args.jobs)
+    threads = [threading.Thread(target=job, args=(args.program, per_job, seed + j, failures, lock))
+               for j in range(args.jobs)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    print(f"power loss: {per_job * args.jobs} kills in {args.jobs} folders, seed {seed} "
+          f"(replay with --seed {seed}): {'FAILED' if failures else 'every file whole'}")
+    for f in failures:
+        print("  " + f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
