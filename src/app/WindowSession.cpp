@@ -104,6 +104,8 @@ int WindowSession::Run() {
         }
         runtime_->Step(dt);
         ++frame;
+        window_.SetScreenSaverAllowed(services_->SleepTimeout() !=
+                                      Engine::AppServices::kNeverSleep);
 
         const bool locked = Engine::Input::CursorLocked();
         if (locked != window_.CursorLocked()) window_.SetCursorLocked(locked);

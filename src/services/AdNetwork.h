@@ -216,7 +216,8 @@ public:
     virtual bool FullScreenAdShowing() const = 0;
 
     // ---- banners ----
-    // A banner view of this network; none if it has no banners.
+    // A banner view of this network; none if it has no banners. A view 200 or more tall
+    // counts as a medium rectangle (its fill settings in services.json, its label).
     virtual std::shared_ptr<BannerView> CreateBanner(const std::string& unitId, BannerSize size,
                                                      BannerPosition position) = 0;
 

@@ -197,6 +197,7 @@ void Registry::Shutdown() {
 void Registry::OnRawEvent(const Engine::RawEvent& event) {
     if (auto* f = std::get_if<Engine::FocusEvent>(&event))
         impl_->lifecycle->FocusChanged(f->gained);
+    impl_->screens->OnRawEvent(event);
 }
 
 void Registry::OnFrameBegin() {

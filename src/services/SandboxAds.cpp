@@ -43,6 +43,9 @@ AdError MakeError(AdErrorCode code, const std::string& detail = {}) {
     return AdError{code, text};
 }
 
+// A view this tall is a box (medium rectangle, a tablet's 400 x 400), not a strip.
+constexpr int kMediumRectangleHeight = 200;
+
 bool GrantsReward(AdFormat f) {
     return f == AdFormat::Rewarded || f == AdFormat::RewardedInterstitial;
 }

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "platform/core/Runtime.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UiSystem.h"
 #include "services/Registry.h"
 
 namespace ServicesTest {
@@ -66,15 +68,21 @@ protected:
         std::filesystem::remove_all(root_);
     }
 
-    // Starts the runtime and the services with `config` (a file); empty: the defaults.
-    Services::Registry& Start(const std::filesystem::path& config = {}, uint64_t seed = 1) {
+    // Starts the runtime and the services with `config` (a file); empty: the defaults, except
+    // that the internet is there (the real check would make a test depend on the machine).
+    Services::Registry& Start(std::filesystem::path config = {}, uint64_t seed = 1) {
         runtime_.reset();
+        if (config.empty()) {
+            config = root_ / "online.json";
+            std::ofstream(config) << R"({"device": {"internet": true}})";
+        }
         Engine::RuntimeOptions options;
         options.stateDir = root_ / "state";
         options.assetsDir = root_ / "assets";
         options.headless = true;
         options.seed = seed;
         runtime_ = std::make_unique<Engine::Runtime>(std::move(options));
+        if (withUi_) AddInputAndUi();
         Services::SandboxOptions s;
         s.configFile = config;
         s.seed = seed;
@@ -96,8 +104,17 @@ protected:
         Registry().Settle();
     }
 
+    // Tests of the screens' input set this before Start: the input layer and the UI come first.
+    bool withUi_ = false;
+    void AddInputAndUi();
+
     std::filesystem::path root_;
     std::unique_ptr<Engine::Runtime> runtime_;
 };
+
+inline void ServicesFixture::AddInputAndUi() {
+    Engine::AddInput(*runtime_);
+    Engine::AddUi(*runtime_);
+}
 
 }  // namespace ServicesTest

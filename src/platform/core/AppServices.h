@@ -24,6 +24,10 @@ public:
     virtual int ScreenWidth() const = 0;
     virtual int ScreenHeight() const = 0;
     virtual float ScreenDpi() const = 0;
+    // Seconds before the screen may dim, or kNeverSleep / kSystemSleep. The window keeps the
+    // screen awake while it is kNeverSleep.
+    static constexpr int kNeverSleep = -1;
+    static constexpr int kSystemSleep = -2;
     virtual int SleepTimeout() const = 0;
     virtual void SetSleepTimeout(int value) = 0;
     // Total memory in megabytes.
@@ -57,7 +61,7 @@ public:
     bool reachabilityFromSystem = false;
     int screenWidth = 1280, screenHeight = 720;
     float dpi = 96;
-    int sleepTimeout = -2;
+    int sleepTimeout = kSystemSleep;
     int deviceMemoryMb = 4096;
     int reclaimCount = 0;
 };

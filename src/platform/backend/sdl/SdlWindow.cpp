@@ -405,3 +405,15 @@ std::string SdlWindow::GlDescription() const {
 }
 
 }  // namespace Engine
+
+namespace Engine {
+
+void SdlWindow::SetScreenSaverAllowed(bool allowed) {
+    if (allowed == (SDL_IsScreenSaverEnabled() == SDL_TRUE)) return;
+    if (allowed)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
+}  // namespace Engine

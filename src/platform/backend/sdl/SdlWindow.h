@@ -71,6 +71,9 @@ public:
     bool SetVsync(bool on);
     bool Vsync() const { return vsync_; }
     // Hides the cursor and reports virtual pointer motion (see the top of this file).
+    // Whether the system may blank the screen or start its screen saver while the game runs.
+    void SetScreenSaverAllowed(bool allowed);
+
     void SetCursorLocked(bool locked);
     bool CursorLocked() const { return cursorLocked_; }
 

@@ -1,0 +1,38 @@
+// What the desktop reads from the system: the memory size and whether there is a way out to
+// the internet (a default route), from the kernel's tables.
+
+#include <gtest/gtest.h>
+
+#include "platform/core/AppServices.h"
+
+namespace {
+
+const char* kHeader =
+    "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+
+TEST(AppServicesTest, ADefaultRouteMeansTheInternetCanBeReached) {
+    struct Case {
+        std::string table;
+        bool reachable;
+    };
+    const Case cases[] = {
+        {std::string(kHeader) + "eth0\t00000000\t0102A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n",
+         true},
+        // Only the local network: no way out.
+        {std::string(kHeader) + "eth0\t0002A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n",
+         false},
+        // A default route that is down.
+        {std::string(kHeader) + "eth0\t00000000\t0102A8C0\t0002\t0\t0\t100\t00000000\t0\t0\t0\n",
+         false},
+        {kHeader, false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Engine::HasDefaultRoute(c.table), c.reachable) << c.table;
+}
+
+TEST(AppServicesTest, MemoryIsReadInMegabytes) {
+    EXPECT_EQ(Engine::ParseMemTotalMb("MemTotal:       16318284 kB\nMemFree: 1 kB\n"), 15935);
+    EXPECT_EQ(Engine::ParseMemTotalMb("MemFree: 1 kB\n"), -1);
+}
+
+}  // namespace
