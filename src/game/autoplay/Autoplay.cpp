@@ -53,6 +53,7 @@ constexpr int kMaxTries = 4;
 constexpr float kAimedDegrees = 3;
 constexpr float kTurnArrive = 0.35f;  // metres from a turning point of a way that count as there
 constexpr double kReplanEvery = 1.0;
+constexpr double kReplanAfterNoWay = 3.0;
 constexpr double kHiddenPatience = 0.75;  // seconds aimed at a thing the view's ray misses
 constexpr float kInteractStop = 1.2f;
 constexpr float kVantageArrive = 0.25f;
@@ -460,6 +461,7 @@ void Autoplay::PlanWay(const Vec3& goal) {
     target_.plannedAt = Now();
     const Vec3 body = player->movement->GetTransform().Position();
     std::optional<std::vector<Vec3>> way = AutoplaySpace::WayAround(Ignoring(), body, goal);
+    target_.wayFound = way.has_value();
     if (!way) {
         Trace("finds no way around to " + std::to_string(goal.x) + " " + std::to_string(goal.z));
         return;
@@ -527,7 +529,9 @@ void Autoplay::SeekVantage(bool hidden) {
 bool Autoplay::Replan(const Vec3& goal) {
     // Pushed off the way (a step aside, a door still swinging open), the next turning point
     // may be behind a wall: the way is planned again from where the body stands.
-    if (!WalksToFloor() || Now() - target_.plannedAt < kReplanEvery) return false;
+    // A search that found nothing is the dearest: it waits longer before the next.
+    const double wait = target_.wayFound ? kReplanEvery : kReplanAfterNoWay;
+    if (!WalksToFloor() || Now() - target_.plannedAt < wait) return false;
     PlanWay(goal);
     return !target_.way.empty();
 }

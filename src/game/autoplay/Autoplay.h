@@ -84,6 +84,7 @@ private:
         // The turning points of the way planned to it, nearest first, and when it was planned.
         std::vector<Engine::Vec3> way;
         double plannedAt = -1e9;
+        bool wayFound = true;
         // A thing to use that the view's ray cannot reach from where the body stands: since
         // when, and the spot looked for to see it from.
         double hiddenSince = -1;

@@ -9,6 +9,7 @@
 
 #include "StoryFixture.h"
 #include "game/chapters/GameManager3.h"
+#include "game/player/GameControllerModeManager.h"
 #include "game/world/InteractObject.h"
 #include "platform/nav/NavIndicator.h"
 #include "platform/physics/Collider.h"
@@ -114,6 +115,26 @@ TEST_F(GameScene3Test, TheAutoplayPlaysTheForestIntoChapter4WithTheTableInOrder)
         if (kind == "line") seen.push_back("line " + rest.substr(0, rest.find(' ')));
     }
     EXPECT_EQ(seen, expected) << botOut.str();
+}
+
+TEST_F(GameScene3Test, OverTheShoulderTheAutoplayWalksIntoTheClosetItOnceCircled) {
+    // With these seeds the bot once walked round and round the closet two metres off: it
+    // steered the body by what the camera, behind and beside it, had straight ahead.
+    for (uint64_t seed : {8, 11, 22}) {
+        TearDown();
+        SetUp();
+        StartBot("GameScene3", "GameScene4", seed, "third");
+        bool overTheShoulder = false;
+        BotUntil([&] { return bot->Finished(); },
+                 [&] {
+                     if (auto* modes = GameControllerModeManager::Instance())
+                         overTheShoulder = overTheShoulder || modes->IsThirdPerson();
+                 },
+                 60000);
+        EXPECT_TRUE(bot->Succeeded()) << "seed " << seed << ": " << bot->Failure();
+        EXPECT_TRUE(overTheShoulder) << "seed " << seed;
+        EXPECT_EQ(scenesStarted.back(), "GameScene4") << "seed " << seed;
+    }
 }
 
 TEST_F(GameScene3Test, TheCatStartsTheCutsceneSetOnTheDirectorAndNotAnother) {

@@ -28,7 +28,7 @@ struct Chapter {
 const Chapter kChapters[] = {
     {"GameScene1", "GameScene2", 0xe2ccd5687cd7a3a7ull},
     {"GameScene2", "GameScene3", 0x967e49626f1d23aaull},
-    {"GameScene3", "GameScene4", 0x2835f9d25495d6ebull},
+    {"GameScene3", "GameScene4", 0x12b9d85af68e6500ull},
     {"GameScene4", "GameScene5", 0x0b92ddd43a5c1a2full},
     {"GameScene5", "GameScene6", 0x38ce900bb20f0e97ull},
     {"GameScene6", "GameScene7", 0x7de22ea8d0f27418ull},
