@@ -49,14 +49,17 @@ struct Registry::Impl {
                 std::make_unique<SandboxAdNetwork>(static_cast<NetworkId>(i), hub, *lifecycle);
         consent = std::make_unique<SandboxConsent>(hub);
         app = std::make_unique<SandboxServiceApp>(hub);
-        events = std::make_unique<EventSink>(hub, hub.stateDir / "analytics" / "events.jsonl",
-                                             SessionId());
+        const std::filesystem::path eventsFile = hub.stateDir.empty()
+                                                     ? std::filesystem::path()
+                                                     : hub.stateDir / "analytics" / "events.jsonl";
+        events = std::make_unique<EventSink>(hub, eventsFile, SessionId());
         crashes = std::make_unique<SandboxCrashes>();
         messaging = std::make_unique<SandboxMessaging>(hub);
         StartCrashReporting();
     }
 
     void StartCrashReporting() {
+        if (hub.stateDir.empty()) return;  // nowhere to keep reports
         const std::filesystem::path dir = hub.stateDir / "crashes";
         if (options.collectLastCrash) {
             std::vector<CrashHandler::Report> reports = CrashHandler::TakeReports(dir);
@@ -78,6 +81,7 @@ struct Registry::Impl {
     void LoadConfig() {
         std::filesystem::path file = options.configFile;
         const bool packaged = file.empty();
+        if (packaged && runtime.Options().assetsDir.empty()) return;  // no assets: defaults
         if (packaged) file = runtime.Options().assetsDir / "services.json";
         std::string error;
         if (auto c = LoadSandboxConfig(file, error)) {

@@ -19,6 +19,8 @@
 //
 // Harmless defaults: Get() on a runtime that has no registry installs one with the packaged
 // configuration; a configuration file that is refused logs one error and the defaults hold.
+// A runtime without a state folder keeps consent for the run only, drops analytics events
+// and keeps no crash reports (nothing is ever written to the working folder).
 
 #include <chrono>
 #include <filesystem>

@@ -56,7 +56,8 @@ void EventSink::Flush() {
         std::lock_guard lock(mutex_);
         batch.swap(pending_);
     }
-    if (batch.empty()) return;
+    // No state folder (a bare test runtime): the events are dropped, never written elsewhere.
+    if (batch.empty() || file_.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
     {

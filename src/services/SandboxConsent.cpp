@@ -34,6 +34,7 @@ system_clock::time_point AddMonths(system_clock::time_point from, int months) {
 }
 
 std::optional<StoredConsent> ReadStoredConsent(const std::filesystem::path& file) {
+    if (file.empty()) return std::nullopt;
     std::ifstream in(file);
     if (!in) return std::nullopt;
     std::stringstream text;
@@ -56,6 +57,7 @@ std::optional<StoredConsent> ReadStoredConsent(const std::filesystem::path& file
 }
 
 bool WriteStoredConsent(const std::filesystem::path& file, const StoredConsent& consent) {
+    if (file.empty()) return true;  // nowhere to keep it: kept in memory for the run
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     const int64_t secs = duration_cast<seconds>(consent.date.time_since_epoch()).count();
@@ -84,7 +86,7 @@ SandboxConsent::SandboxConsent(SandboxHub& hub) : hub_(hub) {
     const ConsentBehaviour& c = hub.config.consent;
     if (c.stored == "none") {
         std::error_code ec;
-        std::filesystem::remove(File(), ec);
+        if (!File().empty()) std::filesystem::remove(File(), ec);
     } else if (c.stored == "consent" || c.stored == "decline") {
         // Seconds in an average month, enough for a scenario's "given N months ago".
         const auto ago =
@@ -222,7 +224,7 @@ void SandboxConsent::Answer(ConsentChoice choice) {
 void SandboxConsent::Reset() {
     std::lock_guard lock(mutex_);
     std::error_code ec;
-    std::filesystem::remove(File(), ec);
+    if (!File().empty()) std::filesystem::remove(File(), ec);
     stored_.reset();
     status_ = ConsentStatus::Unknown;
     updated_ = false;

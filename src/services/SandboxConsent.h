@@ -41,7 +41,10 @@ public:
     void ShowPrivacyOptionsForm(ConsentCallback onDismissed) override;
     void Reset() override;
 
-    std::filesystem::path File() const { return hub_.stateDir / "consent.json"; }
+    // Empty when the runtime has no state folder: the answer then lives for the run only.
+    std::filesystem::path File() const {
+        return hub_.stateDir.empty() ? std::filesystem::path() : hub_.stateDir / "consent.json";
+    }
 
 private:
     bool Required() const;

@@ -170,5 +170,23 @@ TEST_F(ConsentTest, ResetForgetsTheAnswer) {
     EXPECT_EQ(Registry().Consent().Status(), ConsentStatus::Required);
 }
 
+TEST(BareRuntimeTest, WithoutAStateFolderNothingIsWrittenAnywhere) {
+    // A runtime made with no folders at all, as many tests make one.
+    const auto before = std::filesystem::current_path();
+    auto runtime = std::make_unique<Engine::Runtime>();
+    auto& services = Services::Registry::Install(*runtime, {});
+    services.Analytics().LogEvent("Main_Menu");
+    services.Consent().RequestInfoUpdate({}, {});
+    runtime->Simulate(1);
+    services.Settle();
+    services.Consent().ShowPrivacyOptionsForm({});
+    runtime->Simulate(2);
+    services.Shutdown();
+    EXPECT_EQ(services.StateDir(), std::filesystem::path());
+    EXPECT_FALSE(std::filesystem::exists(before / "consent.json"));
+    EXPECT_FALSE(std::filesystem::exists(before / "analytics"));
+    EXPECT_FALSE(std::filesystem::exists(before / "crashes"));
+}
+
 }  // namespace
 }  // namespace ServicesTest

@@ -16,10 +16,11 @@
 // Outside any anonymous namespace, so the symbol keeps a findable name.
 namespace CrashOnPurpose {
 
-// The compiler must not see that the address is null, or it would refuse to build this.
-volatile uintptr_t nowhere = 0;
+// An address in the never-mapped first page (not null itself, which the undefined-behaviour
+// checker would catch first). Volatile, so the compiler cannot see where it points.
+volatile uintptr_t nowhere = 16;
 
-__attribute__((noinline)) void WriteThroughNull() {
+__attribute__((noinline)) void WriteToNowhere() {
     *reinterpret_cast<volatile int*>(nowhere) = 1;
 }
 
@@ -97,7 +98,7 @@ TEST_P(CrashHandlerTest, AChildThatCrashesLeavesAReportTheNextStartHandsOver) {
 INSTANTIATE_TEST_SUITE_P(
     Signals, CrashHandlerTest,
     ::testing::Values(
-        Crash{"SIGSEGV", CrashOnPurpose::WriteThroughNull, SIGSEGV, "WriteThroughNull"},
+        Crash{"SIGSEGV", CrashOnPurpose::WriteToNowhere, SIGSEGV, "WriteToNowhere"},
         Crash{"SIGABRT", CrashOnPurpose::Abort, SIGABRT, "Abort"},
         // Only the alternate stack lets the handler run when the stack itself is gone.
         Crash{"SIGSEGV", [] { CrashOnPurpose::Recurse(0); }, SIGSEGV, "Recurse"}),
