@@ -21,14 +21,16 @@
 //
 // Failure behaviour (codes in AdErrorCode):
 // - any load before Initialize has completed fails with NotInitialized;
-// - a load while offline fails with NotConnected after the network's timeout-free check;
+// - a load while offline (Engine::AppServices reachability) fails with NotConnected after
+//   the load delay;
 // - an empty unit id, or a format the network lacks, fails with InvalidRequest;
 // - a load that the sandbox does not fill fails with NoFill (or NetworkError / Timeout as
 //   configured) after the load delay;
 // - Show on an ad that is not loaded, was already shown, was destroyed or has expired fails
 //   to show with NotReady (Expired for an app-open ad over 4 hours old);
 // - Show while another full-screen ad of any network is up fails with AlreadyShowing;
-// - a configured show failure fails to show with ShowFailed after `opened` is not sent.
+// - a configured show failure (services.json showFailureRate) fails to show with ShowFailed,
+//   and `opened` is never sent.
 // Callbacks of a destroyed ad are not delivered.
 
 #include <chrono>

@@ -19,8 +19,10 @@
 // Log is callable from any thread.
 //
 // MessagingService: the registration token and incoming messages (from the configuration),
-// delivered to subscribers on the worker thread once the dependency check is Available and
-// someone subscribed.
+// delivered to subscribers on the worker thread: each token subscriber hears the token half a
+// second after subscribing; the configured messages follow their delays from the first
+// message subscription. (The facade subscribes only after a dependency check came back
+// Available, as the real service requires.)
 
 #include <functional>
 #include <optional>

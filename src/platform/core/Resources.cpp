@@ -18,8 +18,10 @@ std::unordered_map<std::type_index, LoaderEntry>& Loaders() {
     return loaders;
 }
 
+// Resource paths stay inside the resource folders: no absolute path, no "..", and no NUL
+// (the file system would read the path only up to it).
 bool SafeResourcePath(std::string_view path) {
-    if (path.empty() || path.front() == '/') return false;
+    if (path.empty() || path.front() == '/' || path.find('\0') != std::string_view::npos) return false;
     for (size_t at = 0; at <= path.size();) {
         size_t slash = path.find('/', at);
         std::string_view part = path.substr(at, slash == std::string_view::npos ? path.npos : slash - at);
