@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -15,8 +16,9 @@ namespace {
 constexpr int kMaxTemplateDepth = 16;
 constexpr int kMaxObjectDepth = 64;
 
-const char* const kObjectKeys[] = {"id", "name", "tag", "layer", "active", "position", "rotation",
-                                   "scale", "components", "children", "template", "overrides"};
+const char* const kObjectKeys[] = {"id",         "name",     "tag",      "layer",
+                                   "active",     "position", "rotation", "scale",
+                                   "components", "children", "template", "overrides"};
 
 void CheckKeys(const Json& desc, LoadContext& ctx) {
     for (auto it = desc.begin(); it != desc.end(); ++it) {
@@ -27,12 +29,6 @@ void CheckKeys(const Json& desc, LoadContext& ctx) {
             ctx.Fail("unknown object key");
         }
     }
-}
-
-Vec3 ReadVec3(const Json& j, LoadContext& ctx) {
-    Vec3 v;
-    FieldCodec<Vec3>::Read(v, j, ctx);
-    return v;
 }
 
 struct Builder {
@@ -134,35 +130,39 @@ struct Builder {
         return &object;
     }
 
-    void ApplyObjectProperties(SceneObject& object, const Json& desc) {
-        if (desc.contains("tag")) {
-            ctx.fieldName = "tag";
-            FieldCodec<std::string>::Read(object.tag, desc["tag"], ctx);
-        }
-        if (desc.contains("layer")) {
-            ctx.fieldName = "layer";
-            FieldCodec<int>::Read(object.layer, desc["layer"], ctx);
-        }
-        if (desc.contains("active")) {
-            ctx.fieldName = "active";
-            bool active = true;
-            FieldCodec<bool>::Read(active, desc["active"], ctx);
-            object.SetActive(active);
-        }
-        Transform& t = object.GetTransform();
-        if (desc.contains("position")) {
-            ctx.fieldName = "position";
-            t.SetLocalPosition(ReadVec3(desc["position"], ctx));
-        }
-        if (desc.contains("rotation")) {
-            ctx.fieldName = "rotation";
-            t.SetLocalEulerAngles(ReadVec3(desc["rotation"], ctx));
-        }
-        if (desc.contains("scale")) {
-            ctx.fieldName = "scale";
-            t.SetLocalScale(ReadVec3(desc["scale"], ctx));
-        }
+    // An object's own properties, read (and so checked) apart from applying them.
+    struct Properties {
+        std::optional<std::string> tag;
+        std::optional<int> layer;
+        std::optional<bool> active;
+        std::optional<Vec3> position, rotation, scale;
+    };
+
+    template <class T>
+    std::optional<T> ReadProperty(const Json& desc, const char* key) {
+        if (!desc.contains(key)) return std::nullopt;
+        ctx.fieldName = key;
+        T value{};
+        FieldCodec<T>::Read(value, desc[key], ctx);
         ctx.fieldName.clear();
+        return value;
+    }
+
+    Properties ReadProperties(const Json& desc) {
+        return {ReadProperty<std::string>(desc, "tag"), ReadProperty<int>(desc, "layer"),
+                ReadProperty<bool>(desc, "active"),     ReadProperty<Vec3>(desc, "position"),
+                ReadProperty<Vec3>(desc, "rotation"),   ReadProperty<Vec3>(desc, "scale")};
+    }
+
+    void ApplyObjectProperties(SceneObject& object, const Json& desc) {
+        Properties p = ReadProperties(desc);
+        if (p.tag) object.tag = *p.tag;
+        if (p.layer) object.layer = *p.layer;
+        if (p.active) object.SetActive(*p.active);
+        Transform& t = object.GetTransform();
+        if (p.position) t.SetLocalPosition(*p.position);
+        if (p.rotation) t.SetLocalEulerAngles(*p.rotation);
+        if (p.scale) t.SetLocalScale(*p.scale);
     }
 
     SceneObject* BuildInstance(const Json& desc, Transform* parent, int depth) {
@@ -180,10 +180,15 @@ struct Builder {
         auto tmpl = Resources::Load<Template>(path);
         if (!tmpl) ctx.Fail("no template '" + path + "' (missing, or refused: see the log)");
         ctx.fieldName.clear();
+        // The instance's own values are checked here, so a mistake in them is reported as the
+        // instance's, not as one inside the template.
+        ReadProperties(desc);
         Json merged = tmpl->object;
         if (!merged.is_object()) ctx.Fail("template '" + path + "' is not an object");
-        if (desc.contains("overrides")) merged = SceneLoader::ApplyOverrides(merged, desc["overrides"], ctx);
-        for (const char* key : {"name", "tag", "layer", "active", "position", "rotation", "scale"}) {
+        if (desc.contains("overrides"))
+            merged = SceneLoader::ApplyOverrides(merged, desc["overrides"], ctx);
+        for (const char* key :
+             {"name", "tag", "layer", "active", "position", "rotation", "scale"}) {
             if (desc.contains(key)) merged[key] = desc[key];
         }
         for (const char* key : {"components", "children"}) {
@@ -206,7 +211,8 @@ struct Builder {
         ctx.scope = outerScope;
         ctx.RegisterId(outerScope + instanceId, root);
         if (tmpl->object.contains("id") && tmpl->object["id"].is_string())
-            ctx.RegisterId(outerScope + instanceId + "/" + tmpl->object["id"].get<std::string>(), root);
+            ctx.RegisterId(outerScope + instanceId + "/" + tmpl->object["id"].get<std::string>(),
+                           root);
         return root;
     }
 };
@@ -253,7 +259,8 @@ Json SceneLoader::ApplyOverrides(const Json& object, const Json& overrides, Load
         const std::string& key = it.key();
         ctx.fieldName = "overrides." + key;
         size_t colon = key.find(':');
-        if (colon == std::string::npos) ctx.Fail("an override key reads \"ChildPath:Component.field\"");
+        if (colon == std::string::npos)
+            ctx.Fail("an override key reads \"ChildPath:Component.field\"");
         std::string path = key.substr(0, colon);
         std::string rest = key.substr(colon + 1);
         Json* target = FindChildDesc(result, path);
@@ -268,7 +275,8 @@ Json SceneLoader::ApplyOverrides(const Json& object, const Json& overrides, Load
         }
         size_t dot = rest.find('.');
         if (dot == std::string::npos) {
-            static const char* props[] = {"name", "tag", "layer", "active", "position", "rotation", "scale"};
+            static const char* props[] = {"name",     "tag",      "layer", "active",
+                                          "position", "rotation", "scale"};
             bool ok = false;
             for (auto* p : props) ok = ok || rest == p;
             if (!ok) ctx.Fail("unknown object property '" + rest + "'");
@@ -305,7 +313,8 @@ std::vector<SceneObject*> SceneLoader::BuildScene(Runtime& runtime, Scene& scene
         if (it.key() != "objects" && !it->is_string()) Detail::WrongType(*it, "a text", ctx);
     }
     ctx.fieldName.clear();
-    if (!doc.contains("objects") || !doc["objects"].is_array()) ctx.Fail("a scene needs an \"objects\" list");
+    if (!doc.contains("objects") || !doc["objects"].is_array())
+        ctx.Fail("a scene needs an \"objects\" list");
     Builder b{runtime, scene, ctx};
     runtime.building++;
     try {
@@ -322,7 +331,8 @@ std::vector<SceneObject*> SceneLoader::BuildScene(Runtime& runtime, Scene& scene
     return b.created;
 }
 
-SceneObject* SceneLoader::BuildTemplate(Runtime& runtime, Scene& scene, const Template& tmpl, Transform* parent) {
+SceneObject* SceneLoader::BuildTemplate(Runtime& runtime, Scene& scene, const Template& tmpl,
+                                        Transform* parent) {
     LoadContext ctx(tmpl.file.empty() ? tmpl.path : tmpl.file);
     Builder b{runtime, scene, ctx};
     b.rootParent = parent;

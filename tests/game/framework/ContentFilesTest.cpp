@@ -40,6 +40,7 @@ const Mistake kMistakes[] = {
     {Kind::Scene, "InstanceIdIsNumber", {"InstanceIdIsNumber.json", "object 'Bed'", "field 'id'"}},
     {Kind::Scene, "PositionBeyondDouble", {"PositionBeyondDouble.json", "line 2", "object 'Lamp'", "objects[0].position[1]"}},
     {Kind::Scene, "PositionBeyondFloat", {"PositionBeyondFloat.json", "object 'Lamp'", "field 'position'", "too large"}},
+    {Kind::Scene, "InstancePositionBeyondFloat", {"InstancePositionBeyondFloat.json: object 'Bed', field 'position'", "too large"}},
     {Kind::Scene, "LayerBeyondInt", {"LayerBeyondInt.json", "object 'Lamp'", "field 'layer'", "too large"}},
     {Kind::Scene, "TargetWithoutRef", {"TargetWithoutRef.json", "object 'Button'", "onClick[0].target"}},
     {Kind::Scene, "TargetIsText", {"TargetIsText.json", "object 'Button'", "onClick[0].target"}},
