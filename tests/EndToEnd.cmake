@@ -19,7 +19,9 @@ set_tests_properties(autoplay_ending_to_menu PROPERTIES TIMEOUT 600
   ENVIRONMENT "PROGRESS=GameScene9;EXPECT_SCENES=GameScene10 MainMenu;EXPECT_NO_PROGRESS=1")
 
 # The whole story, from the splash to the main menu after the ending, once in every language
-# (odd rows over the shoulder), checked against the lines as written.
+# (odd rows over the shoulder), checked against the lines as written. These run without the
+# ads framework, so that the story alone decides their course; the ad scenarios below play it
+# with ads on.
 foreach(row RANGE 0 32)
   math(EXPR third "${row} % 2")
   if(third)
@@ -28,9 +30,26 @@ foreach(row RANGE 0 32)
     set(mode first)
   endif()
   add_test(NAME autoplay_story_row${row}
-           COMMAND bash ${DUSK_AUTOPLAY} $<TARGET_FILE:dusklore> story_row${row} --lang ${row} --mode ${mode} --seed ${row})
+           COMMAND bash ${DUSK_AUTOPLAY} $<TARGET_FILE:dusklore> story_row${row} --lang ${row} --mode ${mode} --seed ${row} --no-ads)
   set_tests_properties(autoplay_story_row${row} PROPERTIES TIMEOUT 900 LABELS story
     ENVIRONMENT "STORY_ROW=${row};EXPECT_NO_PROGRESS=1")
+endforeach()
+
+# The whole story with ads on, in the sandbox scenarios of tests/fixtures/ads/: every run still
+# plays every line once, and its ad and analytics records show what the scenario must.
+set(DUSK_ADS_FIXTURES ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/ads)
+foreach(scenario default consent-eea no-fill consent-refused offline small-device disable-version)
+  set(args --seed 4)
+  set(env "ADS_SCENARIO=${scenario};STORY_ROW=0;EXPECT_NO_PROGRESS=1")
+  if(scenario STREQUAL "disable-version")
+    list(APPEND env "SERVE_ADS_CONFIG=${DUSK_ADS_FIXTURES}/disable-version.json")
+  elseif(NOT scenario STREQUAL "default")
+    list(APPEND args --services ${DUSK_ADS_FIXTURES}/${scenario}.json)
+  endif()
+  add_test(NAME autoplay_ads_${scenario}
+           COMMAND bash ${DUSK_AUTOPLAY} $<TARGET_FILE:dusklore> ads_${scenario} ${args})
+  set_tests_properties(autoplay_ads_${scenario} PROPERTIES TIMEOUT 900 LABELS story
+    ENVIRONMENT "${env}")
 endforeach()
 
 # A sweep of seeds no per-language run uses, through his eyes and over the shoulder, in a
@@ -44,7 +63,7 @@ if(NOT DUSK_SANITIZE)
     foreach(mode first third)
       add_test(NAME autoplay_sweep_${mode}_seed${seed}
                COMMAND bash ${DUSK_AUTOPLAY} $<TARGET_FILE:dusklore> sweep_${mode}_seed${seed}
-                       --lang ${lang} --mode ${mode} --seed ${seed})
+                       --lang ${lang} --mode ${mode} --seed ${seed} --no-ads)
       set_tests_properties(autoplay_sweep_${mode}_seed${seed} PROPERTIES TIMEOUT 900
         LABELS "story;sweep" ENVIRONMENT "STORY_ROW=${lang};EXPECT_NO_PROGRESS=1")
     endforeach()

@@ -1,19 +1,45 @@
 #pragma once
-// The analytics facade as the game reaches it. Until the analytics service is started there
-// is no instance, and every caller treats that as "no analytics" (a guarded gateway logs it).
+// The single entry point through which the game and the ads framework report analytics
+// events. It turns any text into a valid event name (Filter), counts the starts of the
+// analytics object ("Session"), brings up the analytics, crash-reporting and messaging
+// services at start, and logs what messaging delivers. No event carries parameters.
+//
+// The game's screens call it only through their guarded `Analytics` wrappers, so that an
+// absent facade is one log line; the ads framework calls `LogEvent` on `Instance()`.
+// `LogEvent` and `Filter` run on the main thread. The services' dependency check answers on
+// their worker thread; what runs there only logs and subscribes the messaging handlers, which
+// only log (the registration token itself is never written anywhere).
 
 #include <string>
 
-namespace TrevikAds {
+#include "platform/core/Event.h"
+#include "platform/core/Runtime.h"
 
-class TrevikAnalytics {
+namespace Services {
+struct Message;
+}
+
+class TrevikAnalytics : public Engine::Component {
 public:
-    virtual ~TrevikAnalytics() = default;
-    // The live facade, or none.
+    // The registered facade, else the first active one in the loaded scenes (kept), else none.
     static TrevikAnalytics* Instance();
-    static void SetInstance(TrevikAnalytics* instance);
 
-    virtual void LogEvent(const std::string& text) = 0;
+    void Awake() override;
+    void Start() override;
+
+    // Virtual so that tests of the game's wrappers can stand a recording facade in.
+    virtual void LogEvent(const std::string& str);
+    static std::string Filter(const std::string& str);
+    void CrashlyticsEvent(const std::string& str);
+    void InitCrashlytics();
+    static void OnTokenReceived(const std::string& token);
+    static void OnMessageReceived(const Services::Message& message);
+
+    // Every event name sent, after Filter (the autoplay prints these). Main thread.
+    static inline Engine::Event<const std::string&> eventLogged;
+
+private:
+    static inline Engine::Ref<TrevikAnalytics> _Instance;
 };
 
-}  // namespace TrevikAds
+void RegisterAnalyticsTypes(Engine::Registry& registry);

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "ads/AdsConfigLoader.h"
+#include "ads/AdsLoader.h"
 #include "app/WindowSession.h"
 #include "game/ContentCheckRun.h"
 #include "game/GameRuntime.h"
@@ -36,6 +38,8 @@ struct CommandLine {
     std::string input = "any";
     bool trace = false;
     std::string services;
+    bool noAds = false;
+    std::string adsConfigUrl;
     std::string sandboxScreen;
 };
 
@@ -89,6 +93,10 @@ int main(int argc, char** argv) {
     app.add_option("--services", cl.services,
                    "Configure the sandbox services (ad networks, consent, analytics) from this "
                    "file instead of assets/services.json");
+    app.add_flag("--no-ads", cl.noAds, "Run without the ads framework (no ads, no consent form)");
+    app.add_option("--ads-config-url", cl.adsConfigUrl,
+                   "Fetch the remote ad configuration from this http(s) address instead of the "
+                   "packaged one");
     app.add_option("--sandbox-screen", cl.sandboxScreen,
                    "Put up one sandbox screen at start: interstitial, rewarded, app_open, banner, "
                    "medium_rectangle or consent");
@@ -119,6 +127,8 @@ int main(int argc, char** argv) {
         services = desktop.get();
         options.services = std::move(desktop);
     }
+    TrevikAds::AdsLoader::enabled = !cl.noAds;
+    TrevikAds::AdsConfigLoader::linkOverride = cl.adsConfigUrl;
     auto runtime = Dusklore::CreateGameRuntime(std::move(options));
     Engine::Log::OpenFile((runtime->Options().stateDir / "dusklore.log").string());
     Services::SandboxOptions sandbox;

@@ -1,5 +1,7 @@
 #include "game/GameRuntime.h"
 
+#include "ads/AdsLoader.h"
+#include "analytics/TrevikAnalytics.h"
 #include "game/GameTypes.h"
 #include "game/menus/LoadFailureReturn.h"
 #include "platform/anim/AnimTypes.h"
@@ -33,6 +35,8 @@ void RegisterAllTypes() {
     Engine::RegisterNavTypes(r);
     Engine::RegisterUiTypes(r);
     Engine::RegisterRenderTypes(r);
+    RegisterAnalyticsTypes(r);
+    TrevikAds::RegisterAdsTypes(r);
     RegisterGameTypes(r);
 }
 

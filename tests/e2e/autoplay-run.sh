@@ -5,7 +5,9 @@
 # EXPECT_EVENTS="GameManager1:0-9" (that script's events in order),
 # EXPECT_SCENES="Splash MainMenu ..." (scenes in this order), PROGRESS="GameScene9" (stored
 # before the run), EXPECT_NO_PROGRESS=1 ("GameProgress" gone at the end), STORY_ROW=N (the
-# whole story checked against the lines of language row N by check-story.py).
+# whole story checked against the lines of language row N by check-story.py),
+# ADS_SCENARIO=NAME (the ad and analytics records checked by check-ads.py for that scenario),
+# SERVE_ADS_CONFIG=FILE (served on the loopback address as the remote ad configuration).
 set -euo pipefail
 program="$1"
 name="$2"
@@ -16,7 +18,13 @@ if [ -n "${PROGRESS:-}" ]; then
   printf '{"GameProgress": {"text": "%s"}}\n' "$PROGRESS" > "$data/settings.json"
 fi
 records="$data/records.txt"
-if ! "$program" --headless --autoplay --data-dir "$data" "$@" > "$records" 2> "$data/stderr.txt"; then
+extra=()
+if [ -n "${SERVE_ADS_CONFIG:-}" ]; then
+  read -r port server < <(python3 "$(dirname "$0")/serve-file.py" "$SERVE_ADS_CONFIG")
+  trap 'kill $server 2>/dev/null; rm -rf "$data"' EXIT
+  extra=(--ads-config-url "http://127.0.0.1:$port/ads.json")
+fi
+if ! "$program" --headless --autoplay --data-dir "$data" "${extra[@]}" "$@" > "$records" 2> "$data/stderr.txt"; then
   echo "$name: the autoplay failed"; tail -20 "$data/stderr.txt"; tail -20 "$records"; exit 1
 fi
 fail() { echo "$name: $1"; tail -30 "$records"; exit 1; }
@@ -41,6 +49,9 @@ fi
 if [ -n "${STORY_ROW:-}" ]; then
   here="$(cd "$(dirname "$0")" && pwd)"
   python3 "$here/check-story.py" "$records" "$here/../../assets/lines" "$STORY_ROW" || fail "the story did not play as written"
+fi
+if [ -n "${ADS_SCENARIO:-}" ]; then
+  python3 "$(dirname "$0")/check-ads.py" "$records" "$ADS_SCENARIO" || fail "the ads did not do what the scenario needs"
 fi
 if [ -n "${EXPECT_NO_PROGRESS:-}" ] && grep -q '"GameProgress"' "$data/settings.json" 2>/dev/null; then
   fail "GameProgress is still stored"

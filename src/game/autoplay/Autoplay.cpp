@@ -4,6 +4,8 @@
 #include <cmath>
 #include <ostream>
 
+#include "ads/AdReport.h"
+#include "analytics/TrevikAnalytics.h"
 #include "game/autoplay/AutoplayRoute.h"
 #include "game/autoplay/AutoplaySpace.h"
 #include "game/chapters/GameManager.h"
@@ -28,6 +30,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
+#include "services/Registry.h"
 
 namespace Dusklore {
 
@@ -161,13 +164,14 @@ Autoplay::Autoplay(Engine::Runtime& runtime, AutoplayOptions options, std::ostre
         hintAskAt_ = Chance() < 0.5f ? Now() + Between(1.0f, 6.0f) : -1;
     });
     unhook_.push_back([hintId] { GameHintManager::hintSet.RemoveListener(hintId); });
-    auto adId = GameControlManager::adRequested.AddListener(
-        [this](const std::string& kind) { Record(AutoplayRecords::Ad(kind)); });
-    unhook_.push_back([adId] { GameControlManager::adRequested.RemoveListener(adId); });
-    auto analyticsId = GameControlManager::analyticsRequested.AddListener(
+    auto adId = TrevikAds::adOutcome.AddListener(
+        [this](const std::string& kind, const std::string& network, const std::string& result) {
+            Record(AutoplayRecords::Ad(kind, network, result));
+        });
+    unhook_.push_back([adId] { TrevikAds::adOutcome.RemoveListener(adId); });
+    auto analyticsId = TrevikAnalytics::eventLogged.AddListener(
         [this](const std::string& name) { Record(AutoplayRecords::Analytics(name)); });
-    unhook_.push_back(
-        [analyticsId] { GameControlManager::analyticsRequested.RemoveListener(analyticsId); });
+    unhook_.push_back([analyticsId] { TrevikAnalytics::eventLogged.RemoveListener(analyticsId); });
 }
 
 Autoplay::~Autoplay() {
@@ -175,7 +179,10 @@ Autoplay::~Autoplay() {
 }
 
 double Autoplay::Now() const {
-    return Engine::Time::RealTime();
+    // The bot's plans stand still while an ad or the consent form has the screen, as a
+    // player's would: its patience with a target is not spent looking at an ad.
+    const double real = Engine::Time::RealTime();
+    return real - screenTime_ - (screenSince_ >= 0 ? real - screenSince_ : 0);
 }
 
 void Autoplay::Record(const std::string& record) {
@@ -183,9 +190,12 @@ void Autoplay::Record(const std::string& record) {
     records_.push_back(record);
     // Ads and analytics follow from any press (a hint asked for, a filter tried); only the
     // story's own records show that a use was taken.
-    if (record.rfind("ad ", 0) != 0 && record.rfind("analytics ", 0) != 0) ++storyRecords_;
+    const bool story = record.rfind("ad ", 0) != 0 && record.rfind("analytics ", 0) != 0;
+    if (story) ++storyRecords_;
     if (out_) *out_ << record << '\n' << std::flush;
-    stall_.Progress(Engine::Time::GameTime());
+    // The banner refresh and the ad countdown go on whatever the story does: only the story
+    // itself shows that the run is getting anywhere.
+    if (story) stall_.Progress(Engine::Time::GameTime());
 }
 
 void Autoplay::Trace(const std::string& what) {
@@ -242,9 +252,42 @@ void Autoplay::BeforeFrame() {
         End("the runtime has no scripted input to play through");
         return;
     }
-    if (!HandleReaders(*script) && !HandleDialogue(*script) && !HandleMenus(*script))
+    if (!HandleAdScreens(*script) && !HandleReaders(*script) && !HandleDialogue(*script) &&
+        !HandleMenus(*script))
         HandleFreePlay(*script);
     input_.Flush(*script);
+}
+
+bool Autoplay::HandleAdScreens(Engine::ScriptedInput&) {
+    Services::Registry* services = Services::Registry::Find(runtime_);
+    if (!services) return false;
+    const Services::ScreenInfo screen = services->Screens().Current();
+    const double real = Engine::Time::RealTime();
+    if (screen.kind != Services::ScreenKind::FullScreenAd &&
+        screen.kind != Services::ScreenKind::ConsentForm) {
+        if (screenSince_ >= 0) screenTime_ += real - screenSince_;
+        screenSince_ = -1;
+        adPressAt_ = -1;
+        return false;
+    }
+    if (screenSince_ < 0) screenSince_ = real;
+    // A full-screen ad is closed once its close button takes a press (a rewarded ad's after
+    // its countdown); the consent form gets the answer this run's player gives.
+    std::string wanted = "Close";
+    if (screen.kind == Services::ScreenKind::ConsentForm) {
+        const std::string& answer = services->Config().consent.headlessAnswer;
+        wanted = answer == "decline" ? "Decline" : answer == "dismiss" ? "Dismiss" : "Consent";
+    }
+    for (const Services::ScreenButton& button : screen.buttons) {
+        if (button.name != wanted || !button.enabled) continue;
+        if (adPressAt_ < 0) adPressAt_ = real + Between(0.5f, 2.0f);
+        if (real >= adPressAt_) {
+            // The sandbox screen takes the press as a click on that button would.
+            if (services->Screens().Press(wanted)) Trace("press " + wanted + " on " + screen.title);
+            adPressAt_ = real + 1.0;  // a screen still up after a press gets another later
+        }
+    }
+    return true;
 }
 
 bool Autoplay::HandleReaders(Engine::ScriptedInput& script) {

@@ -34,8 +34,8 @@ std::string Hint(int id, const std::string& text) {
     return "hint " + std::to_string(id) + " " + OneLine(text);
 }
 
-std::string Ad(const std::string& kind) {
-    return "ad " + OneLine(kind);
+std::string Ad(const std::string& kind, const std::string& network, const std::string& result) {
+    return "ad " + OneLine(kind) + " " + OneLine(network) + " " + OneLine(result);
 }
 
 std::string Analytics(const std::string& name) {

@@ -20,7 +20,8 @@ std::string Scene(const std::string& name);
 std::string Line(int id, const std::string& label, const std::string& text);
 std::string Event(const std::string& script, int index);
 std::string Hint(int id, const std::string& text);
-std::string Ad(const std::string& kind);
+// What became of an ad: `ad KIND NETWORK RESULT` (see ads/AdReport.h for the words).
+std::string Ad(const std::string& kind, const std::string& network, const std::string& result);
 std::string Analytics(const std::string& name);
 // The closing record of a run that ended as it should; game seconds with two decimals.
 std::string Done(uint64_t frames, double gameSeconds);

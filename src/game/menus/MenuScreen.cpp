@@ -50,14 +50,14 @@ void MenuScreen::RequestRewarded() {
         auto* ads = TrevikAds::AdsManager::Instance();
         if (!ads) throw std::runtime_error("no ads orchestrator");
         // Nothing here waits for the outcome.
-        ads->ShowRewardedAds(nullptr);
+        ads->ShowRewardedAds();
     });
 }
 
 void MenuScreen::SendAnalytics(const std::string& text) {
     GameControlManager::analyticsRequested.Invoke(text);
     Guarded("No Analytic", [&] {
-        auto* analytics = TrevikAds::TrevikAnalytics::Instance();
+        auto* analytics = TrevikAnalytics::Instance();
         if (!analytics) throw std::runtime_error("no analytics");
         analytics->LogEvent(text);
     });

@@ -68,7 +68,7 @@ void GameControlManager::Analytics(const std::string& str) {
     analyticsRequested.Invoke(str);
     std::string line = "No Analytics " + str;
     Guarded(line.c_str(), [&] {
-        auto* analytics = TrevikAds::TrevikAnalytics::Instance();
+        auto* analytics = TrevikAnalytics::Instance();
         if (!analytics) throw std::runtime_error("no analytics");
         analytics->LogEvent(str);
     });
@@ -81,7 +81,7 @@ void GameControlManager::ShowAds() {
 
 void GameControlManager::RewardedAds() {
     adRequested.Invoke("rewarded");
-    Guarded("No Rewarded Ad", [] { Ads().ShowRewardedAds(nullptr); });
+    Guarded("No Rewarded Ad", [] { Ads().ShowRewardedAds(); });
 }
 
 void GameControlManager::BannerRefresh() {

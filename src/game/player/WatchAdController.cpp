@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ads/AdsManager.h"
+#include "ads/GoogleAdsManager.h"
 #include "ads/NativeAdsManager.h"
 #include "game/player/GameControlManager.h"
 
@@ -28,8 +29,8 @@ void WatchAdController::Update() {
 
 void WatchAdController::InterAdsTimer() {
     AdTimer -= Engine::Time::DeltaTime();
-    m_TimerTxt->SetText("Advertising Will Show in " + std::to_string(static_cast<int>(std::lround(AdTimer))) +
-                        " Seconds");
+    m_TimerTxt->SetText("Advertising Will Show in " +
+                        std::to_string(static_cast<int>(std::lround(AdTimer))) + " Seconds");
     TimerPanel->SetActive(AdTimer < 5 && isActive);
     if (AdTimer <= 0) {
         if (auto* hud = GameControlManager::Instance()) hud->ShowAds();
@@ -51,7 +52,8 @@ void WatchAdController::BannerRemoveAdHandler() {
     RewardedBannerRemoveTimer -= Engine::Time::DeltaTime();
     RewardedBannerImageSliderValue += Engine::Time::DeltaTime();
     if (RewardedBannerImage)
-        RewardedBannerImage->fillAmount = std::clamp(RewardedBannerImageSliderValue / RewardedBannerRemoveTime, 0.0f, 1.0f);
+        RewardedBannerImage->fillAmount =
+            std::clamp(RewardedBannerImageSliderValue / RewardedBannerRemoveTime, 0.0f, 1.0f);
     if (RewardedBannerRemoveTimer > 0) return;
     if (auto* switches = TrevikAds::NativeAdsManager::Instance()) {
         switches->RemoveBannerAds = false;
@@ -72,7 +74,7 @@ void WatchAdController::BannerAdRemove() {
         switches->RemoveBannerAds = true;
         switches->CanShowBanner = false;
     }
-    if (auto* ads = TrevikAds::AdsManager::Instance()) ads->HideTopBanner();
+    if (auto* google = TrevikAds::GoogleAdsManager::Instance()) google->HideBanner();
     RemovebannerAd = true;
     if (RewardedBannerButton) RewardedBannerButton->interactable = false;
     if (TextRemoveBannerAd) TextRemoveBannerAd->SetActive(false);

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "ads/AdReport.h"
+#include "analytics/TrevikAnalytics.h"
 #include "game/autoplay/Autoplay.h"
 #include "game/dialogue/Lines.h"
 #include "game/player/GameControlManager.h"
@@ -33,7 +35,7 @@ TEST(AutoplayRecordsTest, EachRecordIsOneLineInItsExactForm) {
         {AutoplayRecords::Event("GameManager1", 9), "event GameManager1 9"},
         {AutoplayRecords::Hint(0, "Find the doll"), "hint 0 Find the doll"},
         {AutoplayRecords::Hint(4, ""), "hint 4 "},
-        {AutoplayRecords::Ad("rewarded"), "ad rewarded"},
+        {AutoplayRecords::Ad("rewarded", "IS", "shown"), "ad rewarded IS shown"},
         {AutoplayRecords::Analytics("Chapter1 Start"), "analytics Chapter1 Start"},
         {AutoplayRecords::Done(1234, 20.566), "done frames=1234 game_seconds=20.57"},
         {AutoplayRecords::Done(0, 0), "done frames=0 game_seconds=0.00"},
@@ -187,30 +189,23 @@ TEST_F(AutoplayRunTest, EveryWayARunFailsSaysWhyLastAndNeverClaimsDone) {
     }
 }
 
-TEST_F(AutoplayRunTest, RecordsTheHudGatewaysAndHintsAsTheyAreRequested) {
+TEST_F(AutoplayRunTest, RecordsAdOutcomesAnalyticsAndHintsAsTheyHappen) {
     bot = std::make_unique<Autoplay>(*runtime, AutoplayOptions{}, &out);
-    GameControlManager* hud = GameControlManager::Instance();
-    ASSERT_NE(hud, nullptr);
-    hud->ShowAds();
-    hud->RewardedAds();
-    hud->BannerRefresh();
-    hud->Analytics("Chapter1 Start");
+    TrevikAds::ReportAd("inter", "ADMOB", "shown");
+    TrevikAds::ReportAd("inter", "-", "skipped:50_percent");
+    TrevikAnalytics::eventLogged.Invoke("Chapter1_Start");
     GameHintManager* hints = GameHintManager::Instance();
     ASSERT_NE(hints, nullptr);
     hints->m_CurrentHintList->push_back({0, "Look under the bed", {}});
     hints->SetHint(0);
     hints->SetHint(3);  // outside the list: the record still comes, with no text
-    const std::vector<std::string> expected = {"ad inter",
-                                               "ad rewarded",
-                                               "ad banner",
-                                               "analytics Chapter1 Start",
-                                               "hint 0 Look under the bed",
-                                               "analytics Look under the bed",
-                                               "hint 3 "};
+    const std::vector<std::string> expected = {
+        "ad inter ADMOB shown", "ad inter - skipped:50_percent", "analytics Chapter1_Start",
+        "hint 0 Look under the bed", "hint 3 "};
     EXPECT_EQ(bot->Records(), expected);
     // A bot that is gone hears nothing more.
     bot.reset();
-    hud->ShowAds();
+    TrevikAds::ReportAd("inter", "ADMOB", "closed");
 }
 
 }  // namespace

@@ -15,20 +15,34 @@
 
 namespace GameTest {
 
-class RecordingAds : public TrevikAds::AdsManager {
-public:
-    void ShowAds() override { calls.push_back("inter"); }
-    void ShowRewardedAds(std::function<void()>) override { calls.push_back("rewarded"); }
-    void ShowBanner() override { calls.push_back("banner"); }
-    void HideTopBanner() override { calls.push_back("hide banner"); }
-    int Count(const std::string& what) const { return static_cast<int>(std::count(calls.begin(), calls.end(), what)); }
+// What the recording orchestrator and facade were asked, in order.
+struct AdCalls {
+    int Count(const std::string& what) const {
+        return static_cast<int>(std::count(calls.begin(), calls.end(), what));
+    }
     std::vector<std::string> calls;
 };
-
-class RecordingAnalytics : public TrevikAds::TrevikAnalytics {
-public:
-    void LogEvent(const std::string& text) override { events.push_back(text); }
+struct AnalyticsCalls {
     std::vector<std::string> events;
+};
+
+// The orchestrator with its requests recorded instead of served (and no start sequence).
+class RecordingAds : public TrevikAds::AdsManager {
+public:
+    void Start() override {}
+    void ShowAds() override { log->calls.push_back("inter"); }
+    void ShowRewardedAds() override { log->calls.push_back("rewarded"); }
+    void ShowRewardedAds(std::function<void()>) override { log->calls.push_back("rewarded"); }
+    void ShowBanner() override { log->calls.push_back("banner"); }
+    AdCalls* log = nullptr;
+};
+
+// The facade with the texts it was given recorded (unfiltered, as the wrappers pass them).
+class RecordingAnalytics : public TrevikAnalytics {
+public:
+    void Start() override {}
+    void LogEvent(const std::string& text) override { log->events.push_back(text); }
+    AnalyticsCalls* log = nullptr;
 };
 
 class HudFixture : public GameFixture {
@@ -66,14 +80,12 @@ protected:
         hints->ResetHint();
         runtime->StepFrames(1);
     }
-    void TearDown() override {
-        TrevikAds::AdsManager::SetInstance(nullptr);
-        TrevikAds::TrevikAnalytics::SetInstance(nullptr);
-        GameFixture::TearDown();
-    }
+    // Stands the recording orchestrator and facade in, on a kept object of their own.
     void UseServices() {
-        TrevikAds::AdsManager::SetInstance(&ads);
-        TrevikAds::TrevikAnalytics::SetInstance(&analytics);
+        Engine::SceneObject& root = runtime->CreateObject("TrevikAds");
+        runtime->KeepAcrossLoads(root);
+        root.AddComponent<RecordingAds>().log = &ads;
+        root.AddComponent<RecordingAnalytics>().log = &analytics;
     }
     Engine::SceneObject& Child(Engine::SceneObject& parent, const std::string& name) {
         return runtime->CreateObject(name, &parent.GetTransform());
@@ -82,8 +94,8 @@ protected:
     Dusklore::GameControlManager* hud = nullptr;
     Dusklore::WatchAdController* pacing = nullptr;
     Dusklore::GameHintManager* hints = nullptr;
-    RecordingAds ads;
-    RecordingAnalytics analytics;
+    AdCalls ads;
+    AnalyticsCalls analytics;
 };
 
 }  // namespace GameTest

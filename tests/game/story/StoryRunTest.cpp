@@ -26,16 +26,16 @@ struct Chapter {
 // When a scene's content changes on purpose, its run changes with it: run this test with
 // DUSK_PRINT_STORY_HASHES=1 to see the new values.
 const Chapter kChapters[] = {
-    {"GameScene1", "GameScene2", 0xe2ccd5687cd7a3a7ull},
-    {"GameScene2", "GameScene3", 0x967e49626f1d23aaull},
-    {"GameScene3", "GameScene4", 0x12b9d85af68e6500ull},
-    {"GameScene4", "GameScene5", 0x0b92ddd43a5c1a2full},
-    {"GameScene5", "GameScene6", 0x38ce900bb20f0e97ull},
-    {"GameScene6", "GameScene7", 0x7de22ea8d0f27418ull},
-    {"GameScene7", "GameScene8", 0xddc20bb7e14e6520ull},
-    {"GameScene8", "GameScene9", 0x6b6ef52496cdbd75ull},
+    {"GameScene1", "GameScene2", 0xa2b897abbdc2d6fcull},
+    {"GameScene2", "GameScene3", 0xc6a87a6b764f939full},
+    {"GameScene3", "GameScene4", 0xbf1aeb9b2722cb68ull},
+    {"GameScene4", "GameScene5", 0x8fe0f1091c94308bull},
+    {"GameScene5", "GameScene6", 0xb8fb08287b08182dull},
+    {"GameScene6", "GameScene7", 0xae315d490189bddbull},
+    {"GameScene7", "GameScene8", 0x128518a3a88c8fe7ull},
+    {"GameScene8", "GameScene9", 0x5ae2e1f606b0113dull},
     {"GameScene9", "GameScene10", 0xd9cd7d4ee158791dull},
-    {"GameScene10", "MainMenu", 0x349cc198f2ba2612ull},
+    {"GameScene10", "MainMenu", 0x05d1d2f0f9c54375ull},
 };
 
 void PrintTo(const Chapter& c, std::ostream* os) {
