@@ -127,6 +127,7 @@ void AdsConfigLoader::Start() {
     AdIdsJson = linkOverride.empty() ? adsConfigAndroid->JsonLink : linkOverride;
     if (AdIdsJson.empty()) {
         LoadIds();
+        remoteDone_ = true;
         return;
     }
     StartRoutine(DownloadAdIdsFile());
@@ -163,6 +164,7 @@ Engine::Routine AdsConfigLoader::DownloadAdIdsFile() {
         Services::Registry::Get().Http().Get(AdIdsJson, options);
     co_await Engine::WaitFor(request);
     const Services::HttpResult& result = request->Result();
+    remoteDone_ = true;
     if (!result.Ok()) {
         LoadIds();
         Engine::Log::Error("Error downloading JSON file: " + result.errorText);

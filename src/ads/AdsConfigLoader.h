@@ -71,6 +71,8 @@ public:
     static void SetField(AdsConfigIOS& config, const std::string& fieldName,
                          const std::string& value);
     Engine::Routine DownloadAdIdsFile();
+    // The remote file's fetch has ended (applied or not), or none was asked for.
+    bool RemoteDone() const { return remoteDone_; }
     static AdIdsData parseIDs(const Engine::Json& node);
     void AssignIds(const AdIdsData& data);
 
@@ -79,6 +81,7 @@ public:
     bool ApplyRemoteText(const std::string& body);
 
 private:
+    bool remoteDone_ = false;
     static inline Engine::Ref<AdsConfigLoader> instance_;
 };
 
