@@ -163,5 +163,19 @@ TEST_F(AdsFixture, ReturningToTheWindowShowsAnAppOpenAdUnlessAnAdJustRan) {
     EXPECT_TRUE(Has(events, "ADMOB_AppOpen_Shown"));
 }
 
+TEST_F(AdsFixture, TheLinksOpenTheStorePageAndThePolicyOfTheHolder) {
+    StartAds();
+    Frames(2);
+    loader->adsConfigAndroid->PackageName = "com.dusklore.game";
+    loader->adsConfigAndroid->PrivacyPolicy = "https://example.test/privacy";
+    manager->RateUs();
+    manager->MoreGames();
+    manager->OpenPrivacyPolicy();
+    auto& device = dynamic_cast<Engine::HeadlessAppServices&>(runtime->Services());
+    const std::string store = "https://play.google.com/store/apps/details?id=com.dusklore.game";
+    EXPECT_EQ(device.openedUrls,
+              (std::vector<std::string>{store, store, "https://example.test/privacy"}));
+}
+
 }  // namespace
 }  // namespace AdsTest

@@ -1,5 +1,6 @@
 #include "game/menus/MainMenuManager.h"
 
+#include "ads/AdsManager.h"
 #include "game/framework/SettingsKeys.h"
 #include "game/menus/GameLinks.h"
 #include "game/player/GameControlManager.h"
@@ -67,6 +68,11 @@ void MainMenuManager::Gallery() {
 }
 
 void MainMenuManager::Privacy() {
+    // The ads framework holds the policy link of the build; without it, the packaged one.
+    if (TrevikAds::AdsManager* ads = TrevikAds::AdsManager::Instance()) {
+        ads->OpenPrivacyPolicy();
+        return;
+    }
     OpenConfiguredLink(&GameLinks::privacyPolicy, "privacy policy");
 }
 
