@@ -177,5 +177,30 @@ TEST_F(AdsFixture, TheLinksOpenTheStorePageAndThePolicyOfTheHolder) {
               (std::vector<std::string>{store, store, "https://example.test/privacy"}));
 }
 
+TEST_F(AdsFixture, AScreenWithTheSecondSlotReplacesTheTopBannerWhileItIsUp) {
+    StartAndSettle();
+    Engine::SceneObject& screen = runtime->CreateObject("OptionsMenu");
+    screen.SetActive(false);
+    screen.AddComponent<TrevikAds::NativeAdsController>();
+    screen.SetActive(true);
+    Run(2);
+    EXPECT_FALSE(switches->CanShowBanner);
+    EXPECT_TRUE(Has(outcomes, "native ADMOB shown"));
+    EXPECT_TRUE(Has(events, "ad_impression_ADMOB_N_Banner"));
+    outcomes.clear();
+    switches->RemoveBannerAds = true;  // the player removed the banner meanwhile
+    screen.SetActive(false);
+    Run(2);
+    EXPECT_FALSE(switches->CanShowNative);
+    EXPECT_FALSE(switches->CanShowBanner);
+    EXPECT_FALSE(Has(outcomes, "banner ADMOB requested"));
+    switches->RemoveBannerAds = false;
+    screen.SetActive(true);
+    screen.SetActive(false);
+    Run(2);
+    EXPECT_TRUE(switches->CanShowBanner);
+    EXPECT_TRUE(Has(outcomes, "banner ADMOB shown"));
+}
+
 }  // namespace
 }  // namespace AdsTest
