@@ -251,6 +251,7 @@ struct ScreensUi::Impl {
             auto& c = o.AddComponent<Engine::Canvas>();
             c.sortingOrder = kSortingOrder;
             c.scaleWithScreenSize = false;  // one unit is one pixel
+            c.keyboardNavigation = false;   // the screens answer the keys and the pad here
             canvas = &o;
         }
         canvas->SetActive(true);

@@ -16,7 +16,7 @@ std::optional<AutoplayDevices> ParseAutoplayDevices(const std::string& name) {
 
 void AutoplayInput::Look(Engine::ScriptedInput& script, float x, float y) {
     if (devices_ == AutoplayDevices::Keyboard) {
-        script.Now().Look(Engine::Vec2{x, y} / Engine::Input::kPointerAxisScale);
+        script.Now().Look(Engine::Vec2{x, y} / Engine::Input::kMouseAxisScale);
         return;
     }
     if (x != 0) script.Now().HoldAxis("Mouse X", x, 1);

@@ -2,6 +2,7 @@
 
 #include "game/menus/FilterPreview.h"
 #include "game/player/GameControlManager.h"
+#include "platform/core/Log.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Dusklore {
@@ -40,7 +41,13 @@ void CameraFilterManager::SelectFilter(int index) {
         if (entry.OnRewarded()) hud->RewardedAds();
         hud->Analytics("Filter Selected " + std::to_string(entry.Index));
     }
-    m_CurrentCameraFilter->m_Volume->SetProfile(entry.m_Profile);
+    // A scene without a filter volume keeps its look, but the picker still closes: a press
+    // that did nothing at all would leave the player stuck in front of it.
+    CameraFilter* target = m_CurrentCameraFilter.Get();
+    if (Engine::PostProcessVolume* volume = target ? target->m_Volume.Get() : nullptr)
+        volume->SetProfile(entry.m_Profile);
+    else
+        Engine::Log::Warning("filter picker: this scene has no filter volume (CameraFilter)");
     FilterPanel->SetActive(false);
 }
 

@@ -9,13 +9,14 @@ std::shared_ptr<GameLinks> GameLinks::Packaged() {
     return Engine::Resources::Load<GameLinks>(ResourcePath);
 }
 
-void OpenConfiguredLink(std::string GameLinks::*link, const char* what) {
+LinkOutcome OpenConfiguredLink(std::string GameLinks::*link, const char* what) {
     std::shared_ptr<GameLinks> links = GameLinks::Packaged();
     if (!links || (*links.*link).empty()) {
         Engine::Log::Warning(std::string("no ") + what + " address in " + GameLinks::ResourcePath);
-        return;
+        return {};
     }
-    Engine::Application::OpenUrl(*links.*link);
+    const std::string& address = *links.*link;
+    return {Engine::Application::OpenUrl(address), address};
 }
 
 }  // namespace Dusklore

@@ -26,7 +26,12 @@ public:
     static std::shared_ptr<GameLinks> Packaged();
 };
 
+struct LinkOutcome {
+    bool opened = false;
+    std::string address;  // what was asked for; empty when none is configured
+};
+
 // Opens the packaged address `link` through the application; `what` names it in the log.
-void OpenConfiguredLink(std::string GameLinks::*link, const char* what);
+LinkOutcome OpenConfiguredLink(std::string GameLinks::*link, const char* what);
 
 }  // namespace Dusklore

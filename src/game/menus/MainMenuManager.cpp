@@ -1,6 +1,7 @@
 #include "game/menus/MainMenuManager.h"
 
 #include "ads/AdsManager.h"
+#include "game/dialogue/LocalizedText.h"
 #include "game/framework/SettingsKeys.h"
 #include "game/menus/GameLinks.h"
 #include "game/player/GameControlManager.h"
@@ -31,6 +32,25 @@ void MainMenuManager::Continue() {
 
 void MainMenuManager::Play() {
     if (_playing) return;
+    // One misclick must not cost a player the whole story.
+    if (confirmNewGame && Engine::Settings::HasKey(SettingsKeys::GameProgress)) {
+        confirmNewGame->SetActive(true);
+        return;
+    }
+    StartNewGame();
+}
+
+void MainMenuManager::ConfirmNewGame() {
+    if (confirmNewGame) confirmNewGame->SetActive(false);
+    if (_playing) return;
+    StartNewGame();
+}
+
+void MainMenuManager::CancelNewGame() {
+    if (confirmNewGame) confirmNewGame->SetActive(false);
+}
+
+void MainMenuManager::StartNewGame() {
     // A new game: the mode selection then starts the first chapter, and nothing is saved
     // again until a chapter starts.
     Engine::Settings::DeleteKey(SettingsKeys::GameProgress);
@@ -73,11 +93,22 @@ void MainMenuManager::Privacy() {
         ads->OpenPrivacyPolicy();
         return;
     }
-    OpenConfiguredLink(&GameLinks::privacyPolicy, "privacy policy");
+    ShowLinkOutcome(OpenConfiguredLink(&GameLinks::privacyPolicy, "privacy policy"));
 }
 
 void MainMenuManager::DiscordOpen() {
-    OpenConfiguredLink(&GameLinks::community, "community");
+    ShowLinkOutcome(OpenConfiguredLink(&GameLinks::community, "community"));
+}
+
+void MainMenuManager::ShowLinkOutcome(const LinkOutcome& outcome) {
+    if (outcome.opened || outcome.address.empty() || !linkNotice) return;
+    if (linkNoticeText)
+        LocalizedText::Show(*linkNoticeText, "menu.no_browser", {{"address", outcome.address}});
+    linkNotice->SetActive(true);
+}
+
+void MainMenuManager::CloseLinkNotice() {
+    if (linkNotice) linkNotice->SetActive(false);
 }
 
 void MainMenuManager::Exit() {

@@ -9,11 +9,19 @@
 //
 // Timings, in game seconds: Continue / Play wait 2.5 (tape, black) and then 1 more before
 // the mode selection loads; Gallery shows black at once and loads after 1.
+//
+// Play with saved progress first asks, on `confirmNewGame`, whether to throw the story away
+// (ConfirmNewGame goes on as Play always does, CancelNewGame keeps everything); a scene
+// without that panel starts at once. A link that no browser would open shows
+// `linkNotice` with the address in `linkNoticeText`, so the player can type it elsewhere.
 
 #include "game/framework/SfxManager.h"
 #include "game/menus/MenuScreen.h"
+#include "platform/ui/TextLabel.h"
 
 namespace Dusklore {
+
+struct LinkOutcome;
 
 class MainMenuManager : public MenuScreen {
 public:
@@ -25,18 +33,24 @@ public:
     Engine::Ref<Engine::SceneObject> optionsMenu;
     Engine::Ref<Engine::SceneObject> black;
     Engine::Ref<SfxManager> sfxManager;
+    Engine::Ref<Engine::SceneObject> confirmNewGame;  // optional
+    Engine::Ref<Engine::SceneObject> linkNotice;      // optional
+    Engine::Ref<Engine::TextLabel> linkNoticeText;    // optional
 
     void Start() override;
     void Update() override;
 
     void Continue();
     void Play();
+    void ConfirmNewGame();
+    void CancelNewGame();
     void Options();
     void Back();
     void Gallery();
     void Privacy();
     void DiscordOpen();
     void Exit();
+    void CloseLinkNotice();
 
     void ShowAd() { RequestInterstitial(); }
     void ShowRewardedAd() { RequestRewarded(); }
@@ -47,6 +61,8 @@ protected:
 
 private:
     Engine::Routine BeginGameplay();
+    void StartNewGame();
+    void ShowLinkOutcome(const LinkOutcome& outcome);
     bool _playing = false;
 };
 

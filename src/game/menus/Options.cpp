@@ -1,9 +1,11 @@
 #include "game/menus/Options.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "game/dialogue/Languages.h"
+#include "game/dialogue/LocalizedText.h"
 #include "game/framework/SettingsKeys.h"
 #include "game/player/GameControlManager.h"
 #include "game/player/PlayerManager.h"
@@ -65,6 +67,7 @@ void Options::FillLanguageList() {
 
 void Options::Update() {
     if (Input::GetKeyDown(KeyCode::Escape) && active) TogglePause();
+    if (optionsPanel && optionsPanel->ActiveSelf()) ShowFilterValue();
 
     if (Input::GetKeyDown(KeyCode::Alpha1) && active) {
         SensitivityDown();
@@ -79,6 +82,19 @@ void Options::Update() {
     }
 }
 
+void Options::OnApplicationFocus(bool focused) {
+    // A player who switches away in the middle of play comes back to a paused game, and
+    // decides when it goes on.
+    if (focused || !active || !optionsPanel || optionsPanel->ActiveSelf()) return;
+    GameControlManager* hud = GameControlManager::Instance();
+    if (!hud || hud->isTimelinePlaying) return;
+    Input::SetCursorLock(false);
+    optionsPanel->SetActive(true);
+    Engine::Time::SetTimeScale(0);
+    HudAdPacing().isActive = false;
+    FindPP(false);
+}
+
 void Options::TogglePause() {
     if (!active) return;
     GameControlManager& hud = RequireHud();
@@ -88,7 +104,9 @@ void Options::TogglePause() {
         Input::SetCursorLock(true);
         hud.ShowAds();
         HudAdPacing().isActive = true;
-        // The filter volume stays hidden: only Resume shows it again.
+        // The filter comes back as with Resume: a player who resumes with the key must not
+        // lose the look they chose.
+        FindPP(true);
     } else {
         Input::SetCursorLock(false);
         optionsPanel->SetActive(true);
@@ -202,22 +220,36 @@ void Options::Exit() {
 void Options::ShowValues() {
     char text[32];
     if (sensitivityValue) {
-        std::snprintf(text, sizeof text, "%d",
-                      static_cast<int>(Settings::GetFloat(SettingsKeys::Mouse,
-                                                          SettingsKeys::MouseDefaultOptions)));
+        std::snprintf(text, sizeof text, "%ld",
+                      std::lround(Settings::GetFloat(SettingsKeys::Mouse,
+                                                     SettingsKeys::MouseDefaultOptions)));
         sensitivityValue->SetText(text);
     }
     if (brightnessValue) {
-        std::snprintf(
-            text, sizeof text, "%.2f",
-            Settings::GetFloat(SettingsKeys::Brightness, SettingsKeys::BrightnessDefault));
-        brightnessValue->SetText(text);
+        // The share of its range, which a player reads at once, rather than the raw 0 to 0.1.
+        const float b =
+            Settings::GetFloat(SettingsKeys::Brightness, SettingsKeys::BrightnessDefault);
+        const long percent = std::lround(std::clamp(b / BrightnessMax, 0.0f, 1.0f) * 100);
+        LocalizedText::Show(*brightnessValue, "options.percent",
+                            {{"percent", std::to_string(percent)}});
     }
-    if (filterValue) {
-        std::snprintf(text, sizeof text, "%d",
-                      Settings::GetInt(SettingsKeys::Filter, SettingsKeys::FilterDefault) + 1);
-        filterValue->SetText(text);
+    ShowFilterValue();
+}
+
+int Options::ShownFilter() const {
+    // The filter picker puts its profiles on the volume without storing a choice: the label
+    // follows what the volume shows when that is one of ours.
+    if (const Engine::PostProcessVolume* volume = _vol.Get()) {
+        for (size_t i = 0; i < filters.size(); ++i)
+            if (filters[i] && filters[i] == volume->Profile()) return static_cast<int>(i);
     }
+    return Settings::GetInt(SettingsKeys::Filter, SettingsKeys::FilterDefault);
+}
+
+void Options::ShowFilterValue() {
+    if (!filterValue) return;
+    const std::string text = std::to_string(ShownFilter() + 1);
+    if (filterValue->Text() != text) filterValue->SetText(text);
 }
 
 }  // namespace Dusklore

@@ -12,8 +12,9 @@
 // set), "filter" 0..3 cycling. A step is clamped before it is stored, so no key takes a
 // value out of its range. At most one of the keys 1 to 5 acts in a frame, the first of them.
 //
-// Closing with Escape leaves the filter volume hidden until Resume, which also restarts the
-// ad countdown's full interval; Home loads the main menu without a wait.
+// Closing with Escape or Resume shows the filter volume again; Resume also restarts the ad
+// countdown's full interval; Home loads the main menu without a wait. The filter label shows
+// the filter on the volume, whichever route (key 5, the panel or the picker) put it there.
 //
 // The language list shows the line table's 33 rows, each in its own name and script, unless
 // the scene authors its entries; without an authored brightness material the renderer's
@@ -69,6 +70,9 @@ public:
 
     void Start() override;
     void Update() override;
+    // Losing the window's focus in play (no cutscene running) opens the pause menu; it stays
+    // open when the focus comes back.
+    void OnApplicationFocus(bool focused) override;
 
     void Resume();
     void Home();
@@ -96,6 +100,9 @@ private:
     void StepBrightness(float step);
     void FillLanguageList();
     void ShowValues();
+    void ShowFilterValue();
+    // The filter the volume shows (0 to 3), else the stored one.
+    int ShownFilter() const;
 
     Engine::Ref<Engine::PostProcessVolume> _vol;
 };

@@ -3,9 +3,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/core/Log.h"
 
@@ -13,23 +15,41 @@ extern char** environ;
 
 namespace Engine {
 
-void DesktopAppServices::OpenUrl(const std::string& url) {
+bool DesktopAppServices::OpenUrl(const std::string& url) {
     HeadlessAppServices::OpenUrl(url);
     // Only web links leave the game; anything else could make xdg-open run a local file.
     if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
         Log::Warning("open link: refused a link that is not a web address");
-        return;
+        return false;
     }
     pid_t pid = 0;
     std::string program = "xdg-open";
     char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
         Log::Warning("open link: xdg-open is not available");
-        return;
+        return false;
     }
-    // xdg-open returns at once; reap it so it never lingers as a zombie.
+    // xdg-open gives up within moments when it finds no browser; a browser it did start may
+    // keep it running for as long as the browser is open. So watch it for a short while,
+    // and leave the rest of its life to a thread that reaps it (no zombie either way).
+    using namespace std::chrono;
+    const auto until = steady_clock::now() + kBrowserStartWatch;
     int status = 0;
-    waitpid(pid, &status, WNOHANG);
+    while (steady_clock::now() < until) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+            Log::Warning("open link: no web browser could be started");
+            return false;
+        }
+        if (done < 0) return true;  // reaped elsewhere; nothing more to learn
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    std::thread([pid] {
+        int ignored = 0;
+        waitpid(pid, &ignored, 0);
+    }).detach();
+    return true;
 }
 
 Reachability HeadlessAppServices::InternetReachability() const {

@@ -4,6 +4,7 @@
 // The desktop implementation talks to the system; the headless one answers with values that
 // tests and the sandbox configuration set, and records what was asked of it.
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +16,10 @@ enum class Reachability { NotReachable, ViaCarrier, ViaLocalArea };
 class AppServices {
 public:
     virtual ~AppServices() = default;
-    virtual void OpenUrl(const std::string& url) = 0;
+    // Hands a web address to the system's browser. False when that plainly failed (not a web
+    // address, no program to open it, or it gave up at once), so the caller can tell the
+    // player and show the address instead.
+    virtual bool OpenUrl(const std::string& url) = 0;
     virtual void Quit() = 0;
     virtual bool QuitRequested() const = 0;
     virtual std::string Version() const = 0;
@@ -38,7 +42,10 @@ public:
 // Values for headless runs and tests; everything settable, every request recorded.
 class HeadlessAppServices : public AppServices {
 public:
-    void OpenUrl(const std::string& url) override { openedUrls.push_back(url); }
+    bool OpenUrl(const std::string& url) override {
+        openedUrls.push_back(url);
+        return browserWorks;
+    }
     void Quit() override { quitRequested = true; }
     bool QuitRequested() const override { return quitRequested; }
     std::string Version() const override { return version; }
@@ -53,6 +60,7 @@ public:
     void ReclaimMemory() override { ++reclaimCount; }
 
     std::vector<std::string> openedUrls;
+    bool browserWorks = true;  // what OpenUrl answers
     bool quitRequested = false;
     std::string version = "0.1.0";
     std::string identifier = "com.dusklore.game";
@@ -70,7 +78,10 @@ public:
 // /proc/meminfo. Screen values are set by the window backend.
 class DesktopAppServices : public HeadlessAppServices {
 public:
-    void OpenUrl(const std::string& url) override;
+    // How long OpenUrl waits to hear that xdg-open found no browser.
+    static constexpr std::chrono::milliseconds kBrowserStartWatch{250};
+
+    bool OpenUrl(const std::string& url) override;
     int DeviceMemoryMb() const override;
 };
 
@@ -85,7 +96,7 @@ int ParseMemTotalMb(const std::string& meminfo);
 class Application {
 public:
     static AppServices& Services();
-    static void OpenUrl(const std::string& url) { Services().OpenUrl(url); }
+    static bool OpenUrl(const std::string& url) { return Services().OpenUrl(url); }
     static void Quit() { Services().Quit(); }
     static std::string Version() { return Services().Version(); }
 };

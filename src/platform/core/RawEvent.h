@@ -56,6 +56,10 @@ enum class GamepadButton : int {
     RightShoulder,
     LeftStick,
     RightStick,
+    DPadUp,
+    DPadDown,
+    DPadLeft,
+    DPadRight,
 };
 enum class GamepadAxis : int { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger };
 
@@ -86,6 +90,11 @@ struct GamepadAxisEvent {
     GamepadAxis axis = GamepadAxis::LeftX;
     float value = 0;  // -1..1 (triggers 0..1)
 };
+// A turn of the mouse wheel (or a two-finger swipe on a touchpad), in notches: y up (away
+// from the player) is positive, x right.
+struct WheelEvent {
+    float x = 0, y = 0;
+};
 struct FocusEvent {
     bool gained = true;
 };
@@ -99,6 +108,6 @@ struct TextInputEvent {
 
 using RawEvent =
     std::variant<KeyEvent, PointerMoveEvent, PointerButtonEvent, TouchEvent, GamepadButtonEvent,
-                 GamepadAxisEvent, FocusEvent, ResizeEvent, QuitEvent, TextInputEvent>;
+                 GamepadAxisEvent, FocusEvent, ResizeEvent, QuitEvent, TextInputEvent, WheelEvent>;
 
 }  // namespace Engine

@@ -73,6 +73,14 @@ Vec2 Input::MouseDelta() {
     return current ? current->pointerDelta_ : Vec2{0, 0};
 }
 
+bool Input::AnyPressThisFrame() {
+    return current && current->anyPress_;
+}
+
+Vec2 Input::MouseScrollDelta() {
+    return current ? current->wheelDelta_ : Vec2{0, 0};
+}
+
 int Input::TouchCount() {
     return current ? static_cast<int>(current->touches_.size()) : 0;
 }
@@ -161,7 +169,8 @@ void Input::OnFrameBegin() {
 
     for (auto& k : keys_) k.down = k.up = false;
     for (auto& b : buttons_) b.down = b.up = false;
-    pointerDelta_ = lockedPointerDelta_ = virtualLook_ = Vec2{0, 0};
+    pointerDelta_ = lockedPointerDelta_ = virtualLook_ = wheelDelta_ = Vec2{0, 0};
+    anyPress_ = false;
 
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -186,6 +195,11 @@ void Input::OnFrameBegin() {
 }
 
 void Input::OnRawEvent(const RawEvent& event) {
+    if (auto* k = std::get_if<KeyEvent>(&event); k && k->down) anyPress_ = true;
+    if (auto* b = std::get_if<PointerButtonEvent>(&event); b && b->down) anyPress_ = true;
+    if (auto* t = std::get_if<TouchEvent>(&event); t && t->phase == TouchEvent::Phase::Began)
+        anyPress_ = true;
+    if (auto* g = std::get_if<GamepadButtonEvent>(&event); g && g->down) anyPress_ = true;
     NoteDevice(event);
     if (auto* k = std::get_if<KeyEvent>(&event)) {
         if (Hold* h = KeySlot(k->key)) k->down ? Press(*h, kByDevice) : Release(*h, kByDevice);
@@ -204,6 +218,8 @@ void Input::OnRawEvent(const RawEvent& event) {
             Hold& h = *KeySlot(binding.key);
             g->down ? Press(h, GamepadBit(g->button)) : Release(h, GamepadBit(g->button));
         }
+    } else if (auto* w = std::get_if<WheelEvent>(&event)) {
+        wheelDelta_ += Vec2{w->x, w->y};
     } else if (auto* a = std::get_if<GamepadAxisEvent>(&event)) {
         OnGamepadAxis(*a);
     } else if (auto* f = std::get_if<FocusEvent>(&event)) {
@@ -372,10 +388,10 @@ float Input::Raw(Axis axis) const {
                     leftStick_.y + virtualStick_.y,
                 -1.0f, 1.0f);
         case kMouseX:
-            return (lockedPointerDelta_.x + virtualLook_.x) * kPointerAxisScale +
+            return lockedPointerDelta_.x * kMouseAxisScale + virtualLook_.x * kTouchLookAxisScale +
                    rightStick_.x * gamepadLookRate_;
         case kMouseY:
-            return (lockedPointerDelta_.y + virtualLook_.y) * kPointerAxisScale +
+            return lockedPointerDelta_.y * kMouseAxisScale + virtualLook_.y * kTouchLookAxisScale +
                    rightStick_.y * gamepadLookRate_;
         case kAxisCount:
             break;

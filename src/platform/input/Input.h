@@ -21,9 +21,11 @@
 // Named axes:
 //  - "Horizontal" / "Vertical": D/Right minus A/Left and W/Up minus S/Down (-1, 0 or 1),
 //    plus the gamepad's left stick, plus the on-screen stick; the sum is clamped to -1..1.
-//  - "Mouse X" / "Mouse Y": the pointer's motion while the cursor is locked, times 0.1 per
-//    pixel; plus the gamepad's right stick times the look rate (axis units per frame at full
-//    deflection); plus the on-screen look area's drag, times 0.1 per pixel. Not clamped.
+//  - "Mouse X" / "Mouse Y": the pointer's motion while the cursor is locked, times
+//    kMouseAxisScale per pixel (about 0.1 degree of view per pixel at the look sensitivity a
+//    new player has, 3: a comfortable desktop mouse); plus the gamepad's right stick times
+//    the look rate (axis units per frame at full deflection); plus the on-screen look area's
+//    drag, times kTouchLookAxisScale per pixel. Not clamped.
 //  - GetAxisRaw gives the value of this frame. GetAxis gives a short exponential smoothing
 //    of it (time constant kAxisSmoothing in real seconds), which settles exactly on the raw
 //    value once it is within a hair of it, so a still input reads exactly 0 again.
@@ -61,7 +63,8 @@ struct GamepadKeyBinding {
 class Input : public Subsystem {
 public:
     // Pointer pixels to look-axis units, for the locked pointer and the on-screen look area.
-    static constexpr float kPointerAxisScale = 0.1f;
+    static constexpr float kMouseAxisScale = 1.0f / 30.0f;
+    static constexpr float kTouchLookAxisScale = 0.1f;
     // Stick deflections below this read 0; above it the range is stretched back to 0..1.
     static constexpr float kStickDeadZone = 0.15f;
     static constexpr float kDefaultGamepadLookRate = 0.75f;
@@ -69,7 +72,7 @@ public:
     // The pad's buttons as the game's keys: A uses and moves a dialogue on (as the primary
     // click does both), B moves it on, a stick click or the left shoulder runs, X asks for
     // the hint, Y flips the view, Start pauses.
-    static constexpr std::array<GamepadKeyBinding, 8> kGamepadKeys{{
+    static constexpr std::array<GamepadKeyBinding, 12> kGamepadKeys{{
         {GamepadButton::South, KeyCode::E},
         {GamepadButton::South, KeyCode::Space},
         {GamepadButton::East, KeyCode::Space},
@@ -78,6 +81,10 @@ public:
         {GamepadButton::LeftShoulder, KeyCode::LeftShift},
         {GamepadButton::LeftStick, KeyCode::LeftShift},
         {GamepadButton::Start, KeyCode::Escape},
+        {GamepadButton::DPadUp, KeyCode::UpArrow},
+        {GamepadButton::DPadDown, KeyCode::DownArrow},
+        {GamepadButton::DPadLeft, KeyCode::LeftArrow},
+        {GamepadButton::DPadRight, KeyCode::RightArrow},
     }};
 
     // ---- keys ----
@@ -92,6 +99,11 @@ public:
     static Vec2 MousePosition();
     // How far the pointer moved this frame, in pixels, locked or not.
     static Vec2 MouseDelta();
+    // How far the wheel turned this frame, in notches (y up positive).
+    static Vec2 MouseScrollDelta();
+
+    // Whether anything was pressed this frame: a key, a mouse button, a finger, a pad's button.
+    static bool AnyPressThisFrame();
 
     // ---- touches, in the order they began ----
     static int TouchCount();
@@ -180,6 +192,8 @@ private:
     Vec2 pointer_{0, 0};
     bool hasPointer_ = false;
     Vec2 pointerDelta_{0, 0};
+    Vec2 wheelDelta_{0, 0};
+    bool anyPress_ = false;
     Vec2 lockedPointerDelta_{0, 0};
     bool cursorLocked_ = false;
 

@@ -7,7 +7,7 @@ namespace Engine {
 Color Button::StateColor(bool groupInteractable) const {
     if (!interactable || !groupInteractable) return disabledColor;
     if (IsPressed()) return pressedColor;
-    if (hovered_) return highlightedColor;
+    if (hovered_ || focused_) return highlightedColor;
     return normalColor;
 }
 
@@ -23,6 +23,10 @@ void Button::OnPointerDown(const PointerEventData&) {
 void Button::OnPointerUp(const PointerEventData&, bool inside) {
     if (pressedBy_ > 0) --pressedBy_;
     if (inside && interactable) onClick.Invoke();
+}
+
+void Button::Submit() {
+    if (interactable) onClick.Invoke();
 }
 
 void Button::OnPointerCancel(const PointerEventData&) {

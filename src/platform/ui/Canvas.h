@@ -6,11 +6,11 @@
 // size; without it, one unit is `scaleFactor` pixels.
 //
 // An overlay canvas draws over the scene. A camera canvas belongs to a camera object (set
-// `worldCamera`, or `cameraName` to find it by name): it covers the same screen, but all
-// camera canvases draw before, and so under, the overlay ones, farther `planeDistance`
-// first; while its camera is none or inactive it draws as an overlay. Within each kind a
-// higher `sortingOrder` draws on top; ties keep the order the canvases were enabled in. A
-// canvas inside another canvas is part of the outer one's layout and order.
+// `worldCamera`, or `cameraName` to find it by name) and covers the same screen; while its
+// camera is none or inactive it is an overlay. A higher `sortingOrder` draws on top, whatever
+// the kind, so one number says what covers what; at equal orders camera canvases draw under
+// overlays (farther `planeDistance` first), and ties beyond that keep the order the canvases
+// were enabled in. A canvas inside another canvas is part of the outer one's layout and order.
 
 #include <cstdint>
 #include <string>
@@ -35,6 +35,9 @@ public:
     Vec2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0;  // 0 width .. 1 height
     float scaleFactor = 1;         // pixels per unit without scaleWithScreenSize
+    // Off: the UI's keys and pad leave its controls alone (it answers them itself), though
+    // while it has controls on screen nothing under it is reached by them either.
+    bool keyboardNavigation = true;
 
     // Camera mode on that camera object.
     void AttachToCamera(SceneObject* camera);

@@ -7,6 +7,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/Scrollbar.h"
 
 namespace Engine {
 
@@ -158,10 +159,19 @@ void Dropdown::Show() {
     // Entries are laid out in the dropdown's own units, so a scaled dropdown gets a list to
     // match.
     const float itemUnits = itemHeight * here.scale.y / unit;
-    RectTransform& contentRect =
-        AddRect(content, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, count * itemUnits});
+    const bool scrolls = contentUnits > listUnits;
+    const float barUnits = scrolls ? kScrollbarWidth * here.scale.y / unit : 0;
+    RectTransform& contentRect = AddRect(content, {0, 1}, {1, 1}, {0.5f, 1}, {-barUnits / 2, 0},
+                                         {-barUnits, count * itemUnits});
     ScrollRect& scroll = list.AddComponent<ScrollRect>();
     scroll.content = &contentRect;
+    if (scrolls) {
+        SceneObject& bar = runtime.CreateObject("Scrollbar", &list.GetTransform());
+        AddRect(bar, {1, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {barUnits, 0});
+        Scrollbar& scrollbar = bar.AddComponent<Scrollbar>();
+        scrollbar.scroll = &scroll;
+        scrollbar.thumbColor = textColor * Color{1, 1, 1, 0.5f};
+    }
 
     items_.clear();
     for (int i = 0; i < count; ++i) {
@@ -170,6 +180,7 @@ void Dropdown::Show() {
         RectTransform& itemRect =
             AddRect(item, {0, 1}, {1, 1}, {0.5f, 1}, {0, -i * itemUnits}, {0, itemUnits});
         item.AddComponent<Image>().color = i == value_ ? selectedColor : itemColor;
+        // What is under the list must not show through between its entries.
         DropdownItem& entry = item.AddComponent<DropdownItem>();
         entry.owner = this;
         entry.index = i;
@@ -186,6 +197,7 @@ void Dropdown::Show() {
         text.SetText(options[i].text);
     }
 
+    highlight_ = value_;
     // Open at the chosen option, centred in the list where the list allows.
     const float hiddenUnits = contentUnits - listUnits;
     if (hiddenUnits > 0) {
@@ -195,6 +207,58 @@ void Dropdown::Show() {
     } else {
         scroll.verticalNormalizedPosition = 1;
     }
+}
+
+void Dropdown::Submit() {
+    if (!interactable) return;
+    if (IsOpen())
+        Choose(highlight_);
+    else
+        Show();
+}
+
+bool Dropdown::Navigate(NavDirection direction) {
+    if (!IsOpen()) return false;
+    if (direction == NavDirection::Up) Highlight(highlight_ - 1);
+    if (direction == NavDirection::Down) Highlight(highlight_ + 1);
+    // Sideways does nothing while the list is open: the focus stays with it.
+    return true;
+}
+
+bool Dropdown::Dismiss() {
+    if (!IsOpen()) return false;
+    Hide();
+    return true;
+}
+
+void Dropdown::SetFocused(bool focused) {
+    // The focus moving on (Tab) closes the list, as a press elsewhere does.
+    if (!focused) Hide();
+}
+
+void Dropdown::Highlight(int index) {
+    const int count = static_cast<int>(items_.size());
+    if (count == 0) return;
+    highlight_ = std::clamp(index, 0, count - 1);
+    for (int i = 0; i < count; ++i) {
+        RectTransform* item = items_[i].Get();
+        if (!item) continue;
+        if (Image* image = item->GetComponent<Image>())
+            image->color = i == highlight_ ? highlightColor
+                           : i == value_   ? selectedColor
+                                           : itemColor;
+    }
+    // Keep the highlighted entry in view.
+    ScrollRect* scroll = ListScroll();
+    if (!scroll) return;
+    const float hiddenUnits = count * itemHeight - std::min(count * itemHeight, listHeight);
+    if (hiddenUnits <= 0) return;
+    const float top = highlight_ * itemHeight;
+    float offset = (1 - std::clamp(scroll->verticalNormalizedPosition, 0.0f, 1.0f)) * hiddenUnits;
+    const float shown = std::min(count * itemHeight, listHeight);
+    if (top < offset) offset = top;
+    if (top + itemHeight > offset + shown) offset = top + itemHeight - shown;
+    scroll->verticalNormalizedPosition = 1 - std::clamp(offset, 0.0f, hiddenUnits) / hiddenUnits;
 }
 
 void Dropdown::Hide() {

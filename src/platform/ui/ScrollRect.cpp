@@ -31,6 +31,13 @@ void ScrollRect::Apply() {
     if (unit > 0) c->anchoredPosition.y += shift / unit;
 }
 
+void ScrollRect::ScrollBy(float pixels) {
+    const float hidden = HiddenHeight();
+    if (hidden <= 0) return;
+    const float position = std::clamp(verticalNormalizedPosition, 0.0f, 1.0f);
+    verticalNormalizedPosition = std::clamp(position - pixels / hidden, 0.0f, 1.0f);
+}
+
 void ScrollRect::DragBy(Vec2 pixels) {
     if (!vertical) return;
     const float hidden = HiddenHeight();

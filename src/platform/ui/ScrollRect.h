@@ -27,6 +27,10 @@ public:
     void DragBy(Vec2 pixels);
     // Screen pixels of content that do not fit the viewport (0 when it fits).
     float HiddenHeight() const;
+    // Screen pixels of the viewport's height.
+    float ViewHeight() const { return ViewRect().height; }
+    // Moves the view `pixels` further down the content (negative: up), clamped.
+    void ScrollBy(float pixels);
     void SetVerticalNormalizedPosition(float position) { verticalNormalizedPosition = position; }
 
 private:

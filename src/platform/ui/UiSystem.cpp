@@ -16,13 +16,13 @@ namespace {
 
 UiSystem* current = nullptr;
 
-// Draw order of root canvases: camera canvases (farthest plane first), then overlays; a
-// higher sorting order on top within each.
+// Draw order of root canvases: a higher sorting order on top; at equal orders camera
+// canvases (farthest plane first) under overlays.
 bool DrawsBefore(const Canvas* a, const Canvas* b) {
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     const bool ca = a->DrawsThroughCamera(), cb = b->DrawsThroughCamera();
     if (ca != cb) return ca;
-    if (ca && a->planeDistance != b->planeDistance) return a->planeDistance > b->planeDistance;
-    return a->sortingOrder < b->sortingOrder;
+    return ca && a->planeDistance > b->planeDistance;
 }
 
 std::vector<Ref<Component>> PointerTargetsOn(const SceneObject& object) {
@@ -66,19 +66,25 @@ void UiSystem::Refresh() {
 
 void UiSystem::Layout() {
     elements_.clear();
+    navigables_.clear();
     stale_ = false;
     std::vector<Canvas*> roots;
     for (Canvas* c : Canvas::Enabled())
         if (c->IsActiveAndEnabled() && c->IsRoot()) roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(), DrawsBefore);
     const Vec2 screen = Canvas::ScreenSize();
-    for (Canvas* c : roots)
+    visitingLayer_ = 0;
+    for (Canvas* c : roots) {
+        visitingRoot_ = &c->Owner();
+        visitingInert_ = !c->keyboardNavigation;
         Visit(c->Owner(), c->RootPlacement(screen), GroupState{}, false, {}, true);
+        ++visitingLayer_;
+    }
 }
 
 namespace {
 constexpr uint8_t kGroupRole = 1, kScrollRole = 2, kMaskRole = 4, kButtonRole = 8,
-                  kGraphicRole = 16;
+                  kGraphicRole = 16, kNavRole = 32;
 }  // namespace
 
 uint8_t UiSystem::RoleOf(const Component& component) {
@@ -89,7 +95,8 @@ uint8_t UiSystem::RoleOf(const Component& component) {
                      (dynamic_cast<const ScrollRect*>(c) ? kScrollRole : 0) |
                      (dynamic_cast<const RectMask*>(c) ? kMaskRole : 0) |
                      (dynamic_cast<const Button*>(c) ? kButtonRole : 0) |
-                     (dynamic_cast<const Graphic*>(c) ? kGraphicRole : 0);
+                     (dynamic_cast<const Graphic*>(c) ? kGraphicRole : 0) |
+                     (dynamic_cast<const Navigable*>(c) ? kNavRole : 0);
     }
     return it->second;
 }
@@ -122,11 +129,18 @@ void UiSystem::Visit(SceneObject& object, const UiPlacement& parent, GroupState 
     for (size_t i = 0; i < components.size(); ++i) {
         Component* comp = components[i].get();
         const uint8_t role = i < count ? roles[i] : RoleOf(*comp);
-        if (!(role & (kButtonRole | kGraphicRole)) || !comp->IsActiveAndEnabled()) continue;
+        if (!(role & (kButtonRole | kGraphicRole | kNavRole)) || !comp->IsActiveAndEnabled())
+            continue;
+        if (role & kNavRole) {
+            auto* nav = dynamic_cast<Navigable*>(comp);
+            if (group.interactable && group.blocksRaycasts && nav->AcceptsFocus())
+                navigables_.push_back(
+                    {comp, nav, p.rect, visitingLayer_, visitingRoot_, visitingInert_});
+        }
         if (role & kButtonRole) {
             auto* b = static_cast<Button*>(comp);
             if (Graphic* target = b->Target()) target->SetTint(b->StateColor(group.interactable));
-        } else {
+        } else if (role & kGraphicRole) {
             elements_.push_back({static_cast<Graphic*>(comp), p, group, clipped, clip});
         }
     }
@@ -232,8 +246,12 @@ UiSystem::Hit UiSystem::Resolve(Vec2 point) {
 void UiSystem::OnRawEvent(const RawEvent& event) {
     if (std::holds_alternative<PointerButtonEvent>(event) ||
         std::holds_alternative<PointerMoveEvent>(event) ||
-        std::holds_alternative<TouchEvent>(event) || std::holds_alternative<FocusEvent>(event))
+        std::holds_alternative<TouchEvent>(event) || std::holds_alternative<FocusEvent>(event) ||
+        std::holds_alternative<WheelEvent>(event))
         queue_.push_back(event);
+    if (std::holds_alternative<KeyEvent>(event) ||
+        std::holds_alternative<GamepadButtonEvent>(event))
+        navQueue_.push_back(event);
 }
 
 void UiSystem::OnLateUpdate() {
@@ -243,10 +261,20 @@ void UiSystem::OnLateUpdate() {
         events.swap(queue_);
         for (const RawEvent& e : events) Handle(e);
     }
+    if (!navQueue_.empty()) {
+        std::vector<RawEvent> events;
+        events.swap(navQueue_);
+        for (const RawEvent& e : events) {
+            if (stale_) Layout();
+            HandleNavigation(e);
+        }
+    }
     Revalidate();
     UpdateHover();
     Layout();
+    KeepFocusInScope();
     BuildDrawList();
+    AppendFocusFrame();
 }
 
 void UiSystem::Handle(const RawEvent& event) {
@@ -282,6 +310,11 @@ void UiSystem::Handle(const RawEvent& event) {
     } else if (auto* f = std::get_if<FocusEvent>(&event)) {
         if (!f->gained)
             while (!pointers_.empty()) Cancel(pointers_.back().id, pointers_.back().touch);
+    } else if (auto* w = std::get_if<WheelEvent>(&event)) {
+        if (!hasMouse_ || Input::CursorLocked() || w->y == 0) return;
+        // Up (away) shows what is above.
+        if (ScrollRect* s = Resolve(mouse_).scroll.Get()) s->ScrollBy(-w->y * kWheelStep);
+        stale_ = true;
     }
 }
 
@@ -320,6 +353,11 @@ void UiSystem::Press(int64_t id, bool touch, Vec2 at) {
     p.targets = std::move(hit.targets);
     p.scroll = hit.scroll;
     pointers_.push_back(p);
+    // A control pressed is the one the keys go on from; the frame is for the keys' own use.
+    showFocus_ = false;
+    for (const Ref<Component>& t : p.targets)
+        if (auto* nav = dynamic_cast<Navigable*>(t.Get()); nav && nav->AcceptsFocus())
+            Focus(t.Get());
     const PointerEventData data = EventFor(p, at, {0, 0});
     Dispatch(p.targets, "OnPointerDown", [&](PointerTarget& t) { t.OnPointerDown(data); });
 }
@@ -427,6 +465,231 @@ void UiSystem::UpdateHover() {
     if (now)
         for (Button* b : now->GetComponents<Button>()) b->SetHovered(true);
     hovered_ = now;
+}
+
+// ---------------------------------------------------------------- keys and pad
+
+std::vector<const UiSystem::NavEntry*> UiSystem::Scope() const {
+    std::vector<const NavEntry*> scope;
+    int top = -1;
+    for (const NavEntry& n : navigables_) top = std::max(top, n.layer);
+    for (const NavEntry& n : navigables_)
+        if (n.layer == top && n.control && !n.inert) scope.push_back(&n);
+    return scope;
+}
+
+bool UiSystem::WasShown(const Component* control) const {
+    return std::any_of(shownScope_.begin(), shownScope_.end(),
+                       [&](const Ref<Component>& r) { return r.Get() == control; });
+}
+
+void UiSystem::HandleNavigation(const RawEvent& event) {
+    enum class Act { None, Up, Down, Left, Right, Next, Submit, Cancel } act = Act::None;
+    if (auto* k = std::get_if<KeyEvent>(&event)) {
+        if (k->key == KeyCode::LeftShift || k->key == KeyCode::RightShift) shiftHeld_ = k->down;
+        if (!k->down) return;
+        switch (k->key) {
+            case KeyCode::UpArrow:
+                act = Act::Up;
+                break;
+            case KeyCode::DownArrow:
+                act = Act::Down;
+                break;
+            case KeyCode::LeftArrow:
+                act = Act::Left;
+                break;
+            case KeyCode::RightArrow:
+                act = Act::Right;
+                break;
+            case KeyCode::Tab:
+                act = Act::Next;
+                break;
+            case KeyCode::Return:
+                act = Act::Submit;
+                break;
+            case KeyCode::Escape:
+                act = Act::Cancel;
+                break;
+            default:
+                return;
+        }
+    } else if (auto* g = std::get_if<GamepadButtonEvent>(&event)) {
+        if (!g->down) return;
+        switch (g->button) {
+            case GamepadButton::DPadUp:
+                act = Act::Up;
+                break;
+            case GamepadButton::DPadDown:
+                act = Act::Down;
+                break;
+            case GamepadButton::DPadLeft:
+                act = Act::Left;
+                break;
+            case GamepadButton::DPadRight:
+                act = Act::Right;
+                break;
+            case GamepadButton::South:
+                act = Act::Submit;
+                break;
+            case GamepadButton::East:
+                act = Act::Cancel;
+                break;
+            default:
+                return;
+        }
+    }
+    // A locked cursor means play: the keys are the game's.
+    if (act == Act::None || Input::CursorLocked()) return;
+    const std::vector<const NavEntry*> scope = Scope();
+    if (scope.empty()) return;
+    Component* focused = focused_.Get();
+    const auto inScope = std::find_if(
+        scope.begin(), scope.end(), [&](const NavEntry* n) { return n->control.Get() == focused; });
+    const NavEntry* current = inScope == scope.end() ? nullptr : *inScope;
+    // What acts must have been on screen when the player pressed.
+    const bool seen = current && WasShown(current->control.Get());
+    stale_ = true;
+    switch (act) {
+        case Act::Up:
+        case Act::Down:
+        case Act::Left:
+        case Act::Right: {
+            showFocus_ = true;
+            const NavDirection d = act == Act::Up     ? NavDirection::Up
+                                   : act == Act::Down ? NavDirection::Down
+                                   : act == Act::Left ? NavDirection::Left
+                                                      : NavDirection::Right;
+            if (!current) {
+                KeepFocusInScope();
+                return;
+            }
+            bool used = false;
+            Runtime::Guard(current->control.Get(), "Navigate",
+                           [&] { used = current->nav->Navigate(d); });
+            if (!used) MoveFocus(d, scope);
+            return;
+        }
+        case Act::Next: {
+            showFocus_ = true;
+            if (!current) {
+                KeepFocusInScope();
+                return;
+            }
+            const int n = static_cast<int>(scope.size());
+            const int at = static_cast<int>(inScope - scope.begin());
+            Focus(scope[(at + (shiftHeld_ ? n - 1 : 1)) % n]->control.Get());
+            return;
+        }
+        case Act::Submit:
+            showFocus_ = true;
+            if (seen)
+                Runtime::Guard(current->control.Get(), "Submit", [&] { current->nav->Submit(); });
+            return;
+        case Act::Cancel: {
+            if (seen) {
+                bool used = false;
+                Runtime::Guard(current->control.Get(), "Dismiss",
+                               [&] { used = current->nav->Dismiss(); });
+                if (used) return;
+            }
+            for (const NavEntry* e : scope) {
+                if (!e->nav->IsCancel() || !WasShown(e->control.Get())) continue;
+                Runtime::Guard(e->control.Get(), "Submit", [&] { e->nav->Submit(); });
+                return;
+            }
+            return;
+        }
+        case Act::None:
+            return;
+    }
+}
+
+void UiSystem::MoveFocus(NavDirection direction, const std::vector<const NavEntry*>& scope) {
+    const NavEntry* from = nullptr;
+    for (const NavEntry* e : scope)
+        if (e->control.Get() == focused_.Get()) from = e;
+    if (!from) return;
+    const Vec2 origin = from->rect.Center();
+    const Vec2 axis = direction == NavDirection::Up     ? Vec2{0, 1}
+                      : direction == NavDirection::Down ? Vec2{0, -1}
+                      : direction == NavDirection::Left ? Vec2{-1, 0}
+                                                        : Vec2{1, 0};
+    const NavEntry* best = nullptr;
+    float bestScore = 0;
+    for (const NavEntry* e : scope) {
+        if (e == from) continue;
+        const Vec2 d = e->rect.Center() - origin;
+        const float along = d.x * axis.x + d.y * axis.y;
+        if (along <= 1) continue;
+        // Straight ahead beats nearer but off to the side.
+        const float across = std::abs(d.x * axis.y - d.y * axis.x);
+        const float score = along + 2 * across;
+        if (!best || score < bestScore) {
+            best = e;
+            bestScore = score;
+        }
+    }
+    if (best) Focus(best->control.Get());
+}
+
+void UiSystem::Focus(Component* control) {
+    Component* before = focused_.Get();
+    if (control == before) return;
+    if (before)
+        if (auto* nav = dynamic_cast<Navigable*>(before))
+            Runtime::Guard(before, "SetFocused", [&] { nav->SetFocused(false); });
+    focused_ = control;
+    if (control)
+        if (auto* nav = dynamic_cast<Navigable*>(control))
+            Runtime::Guard(control, "SetFocused", [&] { nav->SetFocused(true); });
+    stale_ = true;
+}
+
+void UiSystem::KeepFocusInScope() {
+    const std::vector<const NavEntry*> scope = Scope();
+    shownScope_.clear();
+    for (const NavEntry* e : scope) shownScope_.push_back(e->control);
+    Component* focused = focused_.Get();
+    if (focused && WasShown(focused)) {
+        SceneObject* root = scope.front()->root.Get();
+        std::erase_if(focusByRoot_,
+                      [&](const auto& f) { return !f.first || f.first.Get() == root; });
+        focusByRoot_.emplace_back(root, focused);
+        return;
+    }
+    const NavEntry* first = nullptr;
+    for (const NavEntry* e : scope)
+        if (!first || (e->nav->IsFirstFocus() && !first->nav->IsFirstFocus())) first = e;
+    // A panel the player comes back to has the focus where they left it.
+    for (const auto& [root, control] : focusByRoot_)
+        if (first && root.Get() == first->root.Get() && WasShown(control.Get())) {
+            Focus(control.Get());
+            return;
+        }
+    Focus(first ? first->control.Get() : nullptr);
+}
+
+void UiSystem::AppendFocusFrame() {
+    if (!showFocus_) return;
+    Component* focused = focused_.Get();
+    const NavEntry* entry = nullptr;
+    for (const NavEntry& n : navigables_)
+        if (n.control.Get() == focused) entry = &n;
+    if (!entry) return;
+    const ScreenRect r = entry->rect;
+    const float t = std::max(2.0f, std::round(std::min(r.width, r.height) * 0.04f));
+    const Color color{0.96f, 0.78f, 0.45f, 1};
+    const ScreenRect sides[] = {{r.x - t, r.y - t, r.width + 2 * t, t},
+                                {r.x - t, r.Top(), r.width + 2 * t, t},
+                                {r.x - t, r.y, t, r.height},
+                                {r.x + r.width, r.y, t, r.height}};
+    for (const ScreenRect& side : sides) {
+        UiDrawQuad q;
+        q.rect = side;
+        q.color = color;
+        q.source = focused;
+        drawList_.quads.push_back(q);
+    }
 }
 
 }  // namespace Engine

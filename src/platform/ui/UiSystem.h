@@ -20,6 +20,18 @@
 // its groups no longer interactable or blocking) has its press cancelled. Losing the window's
 // focus cancels every press.
 //
+// Keys and gamepad: one control is focused among the usable controls (Navigable: buttons,
+// dropdowns) of the topmost canvas that has any, so a panel over others is the one the keys
+// reach. It is the panel's `firstFocus` control when the panel comes up, else its first
+// control in drawing order; the arrows and the d-pad move it to the nearest control that
+// way, Tab and Shift+Tab to the next and previous one in drawing order; Enter and the pad's A
+// submit it; Escape and the pad's B go to the focused control first (an open list closes),
+// then press the panel's `cancel` button. A press acts only on what was on screen in the
+// frame before, so the key that opens a panel does not also act in it. While the cursor is
+// locked the keys belong to the game, not the UI. The focused control shows a frame around
+// it once the keys or the pad have been used, until the next pointer press. A pointer press
+// on a control focuses it too. The wheel scrolls the scroll view under the pointer.
+//
 // The draw list and the layout are rebuilt every frame; the draw list's source pointers stay
 // valid until the frame ends.
 
@@ -30,6 +42,7 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Navigable.h"
 #include "platform/ui/PointerTarget.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiDrawList.h"
@@ -65,8 +78,22 @@ public:
     Graphic* RaycastAt(Vec2 screenPoint);
     // Pointers (mouse, fingers) pressed on the UI now.
     int PressedPointers() const { return static_cast<int>(pointers_.size()); }
+    // The control the keys and the pad act on, or none.
+    Component* Focused() const { return focused_.Get(); }
+    // Whether the focus frame shows (the keys or the pad were used last).
+    bool FocusShown() const { return showFocus_; }
+    // Pixels the view moves per notch of the wheel.
+    static constexpr float kWheelStep = 60;
 
 private:
+    struct NavEntry {
+        Ref<Component> control;
+        Navigable* nav = nullptr;
+        ScreenRect rect;
+        int layer = 0;          // which root canvas, in drawing order
+        Ref<SceneObject> root;  // that canvas's object
+        bool inert = false;     // its canvas answers the keys itself
+    };
     struct Element {
         Graphic* graphic = nullptr;
         UiPlacement placement;
@@ -107,11 +134,30 @@ private:
     // Drops the presses of controls that can no longer be used.
     void Revalidate();
     void UpdateHover();
+    // ---- keys and pad ----
+    std::vector<const NavEntry*> Scope() const;
+    bool WasShown(const Component* control) const;
+    void HandleNavigation(const RawEvent& event);
+    void MoveFocus(NavDirection direction, const std::vector<const NavEntry*>& scope);
+    void Focus(Component* control);
+    void KeepFocusInScope();
+    void AppendFocusFrame();
     PointerEventData EventFor(const Pointer& p, Vec2 at, Vec2 delta) const;
     template <class F>
     void Dispatch(const std::vector<Ref<Component>>& targets, const char* what, F&& call);
 
     std::vector<Element> elements_;
+    std::vector<NavEntry> navigables_;  // this layout's, in drawing order
+    int visitingLayer_ = 0;
+    SceneObject* visitingRoot_ = nullptr;
+    bool visitingInert_ = false;
+    // The control each panel had focused when another came over it, to go back to.
+    std::vector<std::pair<Ref<SceneObject>, Ref<Component>>> focusByRoot_;
+    std::vector<Ref<Component>> shownScope_;  // the scope as the last frame drew it
+    Ref<Component> focused_;
+    bool showFocus_ = false;
+    bool shiftHeld_ = false;
+    std::vector<RawEvent> navQueue_;
     // What a component is to the layout (a bit each: group, scroll view, mask, button,
     // graphic), worked out once per component class: the layout runs every frame over
     // every UI object, and asking each component again would cost more than the layout.

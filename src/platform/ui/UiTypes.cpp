@@ -14,6 +14,7 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/Scrollbar.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/TouchOnlyGroup.h"
 #include "platform/ui/VirtualKeyButton.h"
@@ -162,6 +163,8 @@ void RegisterUiTypes(Registry& registry) {
 
     registry.Component<Button>("Button")
         .Field("interactable", &Button::interactable)
+        .Field("cancel", &Button::cancel)
+        .Field("firstFocus", &Button::firstFocus)
         .Field("onClick", &Button::onClick)
         .Field("targetGraphic", &Button::targetGraphic)
         .Field("normalColor", &Button::normalColor)
@@ -219,10 +222,16 @@ void RegisterUiTypes(Registry& registry) {
         .Field("listColor", &Dropdown::listColor)
         .Field("itemColor", &Dropdown::itemColor)
         .Field("selectedColor", &Dropdown::selectedColor)
+        .Field("highlightColor", &Dropdown::highlightColor)
         .Field("textColor", &Dropdown::textColor)
         .Method("SetValue", &Dropdown::SetValue)
         .Method("Show", &Dropdown::Show)
         .Method("Hide", &Dropdown::Hide);
+
+    registry.Component<Scrollbar>("Scrollbar")
+        .Field("scroll", &Scrollbar::scroll)
+        .Field("trackColor", &Scrollbar::trackColor)
+        .Field("thumbColor", &Scrollbar::thumbColor);
 
     registry.Component<ScrollRect>("ScrollRect")
         .Field("content", &ScrollRect::content)

@@ -1,10 +1,13 @@
 // The splash and the main menu: the start of each screen, the tape wait before the mode
 // selection, clicks, the side panels, and the packaged links.
 
+#include <functional>
+
 #include "MenuFixture.h"
 #include "game/framework/SettingsKeys.h"
 #include "game/menus/MainMenuManager.h"
 #include "platform/core/Log.h"
+#include "platform/ui/TextLabel.h"
 
 using namespace Engine;
 using namespace Dusklore;
@@ -18,7 +21,9 @@ protected:
     // cover and the options panel with its Back button. With `buttonsBesidePanel` the start
     // buttons stay on screen after the panel hides, so that they can be pressed again
     // during the tape wait.
-    void WriteMainMenu(bool buttonsBesidePanel = false) {
+    // With `dialogs` it also has the new-game question and the link notice, each in a canvas
+    // of its own over the menu.
+    void WriteMainMenu(bool buttonsBesidePanel = false, bool dialogs = false) {
         const char* M = "MainMenuManager";
         Json buttons = Json::array({
             ButtonObject("Continue", {0, 200}, Call("menu", M, "Continue"), "continue"),
@@ -48,15 +53,37 @@ protected:
         Json canvasChildren = Json::array({black, panel, options});
         if (buttonsBesidePanel)
             for (auto& b : buttons) canvasChildren.push_back(b);
-        WriteScene("MainMenu", Json::array({SfxObject("menu", "Menu",
-                                                      {{"type", M},
-                                                       {"fields",
-                                                        {{"continueButton", Id("continue")},
-                                                         {"mainMenu", Id("panel")},
-                                                         {"optionsMenu", Id("options")},
-                                                         {"black", Id("black")},
-                                                         {"sfxManager", Id("menu")}}}}),
-                                            Canvas("Canvas", canvasChildren)}));
+        Json fields = {{"continueButton", Id("continue")},
+                       {"mainMenu", Id("panel")},
+                       {"optionsMenu", Id("options")},
+                       {"black", Id("black")},
+                       {"sfxManager", Id("menu")}};
+        Json objects = Json::array({SfxObject("menu", "Menu", {{"type", M}, {"fields", fields}}),
+                                    Canvas("Canvas", canvasChildren)});
+        if (dialogs) {
+            auto dialog = [](const char* id, const char* name, Json children) {
+                Json canvas = Canvas(name, children);
+                canvas["id"] = id;
+                canvas["active"] = false;
+                canvas["components"][0]["fields"] = {{"sortingOrder", 20}};
+                return canvas;
+            };
+            Json text = {{"id", "noticeText"},
+                         {"name", "Text"},
+                         {"components", Json::array({Stretch(), {{"type", "TextLabel"}}})}};
+            objects.push_back(dialog(
+                "question", "Question",
+                Json::array({ButtonObject("Cancel", {-200, 0}, Call("menu", M, "CancelNewGame")),
+                             ButtonObject("Start", {200, 0}, Call("menu", M, "ConfirmNewGame"))})));
+            objects.push_back(dialog(
+                "notice", "Notice",
+                Json::array(
+                    {text, ButtonObject("Close", {0, -200}, Call("menu", M, "CloseLinkNotice"))})));
+            objects[0]["components"][2]["fields"].update({{"confirmNewGame", Id("question")},
+                                                          {"linkNotice", Id("notice")},
+                                                          {"linkNoticeText", Id("noticeText")}});
+        }
+        WriteScene("MainMenu", objects);
         WriteScene("ModeSelection", {});
         WriteScene("Gallery", {});
     }
@@ -263,6 +290,76 @@ TEST_F(MainMenuTest, WithoutTheConfigurationALinkOpensNothingAndSaysWhy) {
     EXPECT_TRUE(log.Contains("no community address in Config/Links"));
 }
 
+TEST_F(MainMenuTest, NewGameOverSavedProgressAsksOnceAndCancelKeepsTheStory) {
+    struct Case {
+        const char* name;
+        bool progress;
+        const char* answer;  // null: no question is asked
+        bool starts;
+    };
+    const Case cases[] = {
+        {"no progress: starts at once", false, nullptr, true},
+        {"progress, Cancel: nothing lost", true, "Cancel", false},
+        {"progress, Start: as a new game always was", true, "Start", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.progress)
+            Settings::SetString(SettingsKeys::GameProgress, "GameScene5");
+        else
+            Settings::DeleteKey(SettingsKeys::GameProgress);
+        WriteMainMenu(false, true);
+        LoadScene("MainMenu");
+        const int tapes = Plays("Tape");
+        Click(ButtonPath("Play"));
+        EXPECT_EQ(Shown("Question"), c.answer != nullptr);
+        if (c.answer) {
+            EXPECT_TRUE(Settings::HasKey(SettingsKeys::GameProgress)) << "nothing deleted yet";
+            EXPECT_EQ(Plays("Tape"), tapes);
+            Click(std::string("Question/") + c.answer);
+            EXPECT_FALSE(Shown("Question"));
+        }
+        EXPECT_EQ(Settings::HasKey(SettingsKeys::GameProgress), c.progress && !c.starts);
+        EXPECT_EQ(Plays("Tape"), tapes + (c.starts ? 1 : 0));
+        Seconds(3.6f);
+        EXPECT_EQ(loads, c.starts ? std::vector<std::string>{"ModeSelection"}
+                                  : std::vector<std::string>{});
+        if (!c.starts) {
+            // The menu is as it was: the player can still continue.
+            Click(ButtonPath("Continue"));
+            Seconds(3.6f);
+            EXPECT_EQ(loads, std::vector<std::string>{"ModeSelection"});
+            EXPECT_EQ(Settings::GetString(SettingsKeys::GameProgress), "GameScene5");
+        }
+    }
+}
+
+TEST_F(MainMenuTest, ALinkNoBrowserWouldOpenIsShownOnScreen) {
+    WriteJson("assets/resources/Config/Links.json",
+              {{"asset", "GameLinks"},
+               {"fields",
+                {{"community", "https://chat.test/invite/abc"},
+                 {"store", "https://store.test/dusklore"},
+                 {"privacyPolicy", "https://site.test/privacy"}}}});
+    WriteMainMenu(false, true);
+    LoadScene("MainMenu");
+    Click(ButtonPath("Privacy"));
+    EXPECT_FALSE(Shown("Notice")) << "a browser took it";
+
+    App().browserWorks = false;
+    for (const char* link : {"Privacy", "Community"}) {
+        Click(ButtonPath(link));
+        ASSERT_TRUE(Shown("Notice")) << link;
+        const std::string text = runtime->Find("Notice/Text")->GetComponent<TextLabel>()->Text();
+        EXPECT_NE(text.find(std::string(link) == "Privacy" ? "https://site.test/privacy"
+                                                           : "https://chat.test/invite/abc"),
+                  std::string::npos)
+            << text;
+        Click("Notice/Close");
+        EXPECT_FALSE(Shown("Notice"));
+    }
+}
+
 TEST_F(MainMenuTest, AbsentAdsAndAnalyticsOnlyWriteTheirLines) {
     LogCapture log;
     WriteMainMenu();
@@ -303,6 +400,41 @@ TEST_F(SplashTest, HidesTheHudAndLoadsTheMainMenuAfterElevenSecondsWhateverThePl
     EXPECT_TRUE(loads.empty());
     Seconds(1.05f);
     EXPECT_EQ(loads, std::vector<std::string>{"MainMenu"});
+}
+
+TEST_F(SplashTest, AfterTheFirstLaunchAnyPressEndsTheWaitAsItsEndWould) {
+    struct Case {
+        const char* name;
+        std::function<void(ScriptedInput::Frame&)> press;
+    };
+    const Case cases[] = {
+        {"a key", [](ScriptedInput::Frame& f) { f.Tap(KeyCode::A); }},
+        {"a click",
+         [](ScriptedInput::Frame& f) {
+             f.Click({100, 100});
+         }},
+        {"a touch",
+         [](ScriptedInput::Frame& f) {
+             f.TouchBegin(3, {200, 200}).TouchEnd(3, {200, 200});
+         }},
+        {"a pad button", [](ScriptedInput::Frame& f) { f.Tap(GamepadButton::North); }},
+    };
+    WriteSplash();
+    LoadScene("Splash");  // the first launch: it cannot be skipped
+    Script().Now().Tap(KeyCode::A);
+    Seconds(1);
+    EXPECT_TRUE(loads.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadScene("Splash");
+        Seconds(0.5f);
+        EXPECT_TRUE(loads.empty()) << "waiting until pressed";
+        ScriptedInput::Frame frame = Script().Now();
+        c.press(frame);
+        Frames(2);
+        EXPECT_EQ(loads, std::vector<std::string>{"MainMenu"});
+        EXPECT_FALSE(hud->container->ActiveSelf()) << "the splash's own start still ran";
+    }
 }
 
 TEST_F(SplashTest, WithoutTheHudTheSplashStopsAndSaysSo) {

@@ -344,13 +344,13 @@ TEST_F(OptionsTest, APanelShowsTheValuesAndHasAButtonForEachKey) {
             ->Text();
     };
     EXPECT_EQ(value("sensitivityValue"), "7");
-    EXPECT_EQ(value("brightnessValue"), "0.00");
+    EXPECT_EQ(value("brightnessValue"), "0%") << "a share of the range, 0 to 0.1";
     Click("PauseCanvas/Panel/SensitivityUp");
     Click("PauseCanvas/Panel/BrightnessUp");
     Click("PauseCanvas/Panel/BrightnessUp");
     Click("PauseCanvas/Panel/NextFilter");
     EXPECT_EQ(value("sensitivityValue"), "8");
-    EXPECT_EQ(value("brightnessValue"), "0.02");
+    EXPECT_EQ(value("brightnessValue"), "20%");
     EXPECT_EQ(Settings::GetInt(SettingsKeys::Filter), 1);
 }
 
@@ -459,7 +459,7 @@ TEST_F(OptionsTest, TheMainMenuOnlyRecordsTheLanguage) {
 
 // ---- pause, resume and home ----
 
-TEST_F(OptionsTest, EscapePausesAndResumesAndTheFilterVolumeStaysHiddenUntilResume) {
+TEST_F(OptionsTest, EscapeAndResumeBothBringTheFilterVolumeBack) {
     UseServices();
     Load();
     Input::SetCursorLock(true);
@@ -478,7 +478,7 @@ TEST_F(OptionsTest, EscapePausesAndResumesAndTheFilterVolumeStaysHiddenUntilResu
     EXPECT_EQ(Time::TimeScale(), 1);
     EXPECT_TRUE(Input::CursorLocked());
     EXPECT_TRUE(pacing->isActive);
-    EXPECT_FALSE(PPShown()) << "closing with Escape leaves the volume hidden";
+    EXPECT_TRUE(PPShown()) << "resuming with Escape keeps the player's filter";
     EXPECT_EQ(ads.Count("inter"), 2);
 
     Press(KeyCode::Escape);
@@ -491,6 +491,39 @@ TEST_F(OptionsTest, EscapePausesAndResumesAndTheFilterVolumeStaysHiddenUntilResu
     EXPECT_EQ(pacing->AdTimer, pacing->ForceAdTime);
     EXPECT_FALSE(pacing->isActive) << "Resume leaves the countdown as the pause left it";
     EXPECT_EQ(ads.Count("inter"), 3) << "Resume asks for no ad";
+}
+
+TEST_F(OptionsTest, LosingTheWindowInPlayPausesAndTheGameStaysPaused) {
+    struct Case {
+        const char* name;
+        bool active;    // a chapter's pause menu, not the main menu's options
+        bool cutscene;  // a cutscene owns the screen
+        bool pauses;
+    };
+    const Case cases[] = {
+        {"free play", true, false, true},
+        {"a cutscene", true, true, false},
+        {"the main menu", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneSetup setup;
+        setup.active = c.active;
+        Load(setup);
+        Time::SetTimeScale(1);
+        Input::SetCursorLock(c.active);
+        hud->isTimelinePlaying = c.cutscene;
+        const bool shownBefore = PanelShown();
+        Script().Now().Focus(false);
+        Frames(2);
+        EXPECT_EQ(PanelShown(), c.pauses || shownBefore);
+        EXPECT_EQ(Time::TimeScale(), c.pauses ? 0 : 1);
+        Script().Now().Focus(true);
+        Frames(2);
+        EXPECT_EQ(PanelShown(), c.pauses || shownBefore) << "it does not resume by itself";
+        EXPECT_EQ(Time::TimeScale(), c.pauses ? 0 : 1);
+        hud->isTimelinePlaying = false;
+    }
 }
 
 TEST_F(OptionsTest, EscapeDoesNothingInTheMainMenu) {

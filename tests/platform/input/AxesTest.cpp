@@ -95,8 +95,9 @@ TEST_F(AxesTest, PointerLooksOnlyWhileTheCursorIsLocked) {
     EXPECT_TRUE(Input::CursorLocked());
     script->Now().Look({30, -20});
     Step();
-    EXPECT_NEAR(Input::GetAxisRaw("Mouse X"), 3.0f, 1e-5f);
-    EXPECT_NEAR(Input::GetAxisRaw("Mouse Y"), -2.0f, 1e-5f);
+    // About a tenth of a degree per pixel at the sensitivity a new player has (3).
+    EXPECT_NEAR(Input::GetAxisRaw("Mouse X") * 3, 30 * 0.1f, 1e-4f);
+    EXPECT_NEAR(Input::GetAxisRaw("Mouse Y") * 3, -20 * 0.1f, 1e-4f);
 
     Input::SetCursorLock(false);
     script->Now().Look({30, -20});

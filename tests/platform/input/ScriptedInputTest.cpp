@@ -140,8 +140,8 @@ TEST_F(ScriptedInputTest, ScriptedLookMovesThePointerLikeAMouse) {
         totalX += Input::GetAxisRaw("Mouse X");
         totalY += Input::GetAxisRaw("Mouse Y");
     }
-    EXPECT_NEAR(totalX, 3 * 12 * Input::kPointerAxisScale, 1e-4f);
-    EXPECT_NEAR(totalY, 3 * -6 * Input::kPointerAxisScale, 1e-4f);
+    EXPECT_NEAR(totalX, 3 * 12 * Input::kMouseAxisScale, 1e-4f);
+    EXPECT_NEAR(totalY, 3 * -6 * Input::kMouseAxisScale, 1e-4f);
     EXPECT_EQ(Input::MousePosition(), Vec2(236, 182));
 }
 

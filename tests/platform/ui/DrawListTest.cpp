@@ -38,8 +38,13 @@ TEST_F(DrawListTest, QuadsComeInDrawingOrder) {
     MakePanel("MenuLast", menu, {200, 0}, {100, 100});
     MakePanel("HudThing", hud, {0, 0}, {50, 50});
     MakePanel("PauseThing", pause, {0, 0}, {50, 50});
+    Engine::SceneObject& under = MakeCanvas("UnderHud", 10);
+    under.GetComponent<Engine::Canvas>()->AttachToCamera(&camera);
+    MakePanel("UnderHudThing", under, {0, 0}, {50, 50});
     Step();
-    EXPECT_THAT(Order(), ElementsAre("PauseThing", "Panel", "PanelChild", "MenuLast", "HudThing"));
+    // The sorting order decides across kinds; on a tie the camera canvas lies under.
+    EXPECT_THAT(Order(), ElementsAre("Panel", "PanelChild", "MenuLast", "UnderHudThing", "HudThing",
+                                     "PauseThing"));
     EXPECT_EQ(pauseCanvas.CameraObject(), &camera);
 }
 

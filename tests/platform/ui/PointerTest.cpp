@@ -89,22 +89,23 @@ TEST_F(PointerTest, TheTopmostGraphicTakesThePress) {
     EXPECT_EQ(ui->RaycastAt({5, 5}), nullptr);
 }
 
-TEST_F(PointerTest, CameraCanvasesLieUnderOverlays) {
+TEST_F(PointerTest, CameraCanvasesTakePressesByTheirSortingOrder) {
     Engine::SceneObject& camera = runtime->CreateObject("UICam");
-    Engine::SceneObject& hud = MakeCanvas("Hud", 0);
+    Engine::SceneObject& hud = MakeCanvas("Hud", 10);
     Engine::SceneObject& menu = MakeCanvas("Menu", 50);
     menu.GetComponent<Engine::Canvas>()->AttachToCamera(&camera);
     MakeButton("HudButton", hud, {0, 0});
     MakeButton("MenuButton", menu, {0, 0});
 
-    MouseClick({640, 360});
-    EXPECT_THAT(clicks, ElementsAre("HudButton"));
-
-    // Without an active camera it is an overlay again, and its sorting order counts.
-    camera.SetActive(false);
-    clicks.clear();
+    // A pause menu drawn through the UI camera still covers the HUD below its order.
     MouseClick({640, 360});
     EXPECT_THAT(clicks, ElementsAre("MenuButton"));
+
+    // At the same order the overlay lies on top.
+    menu.GetComponent<Engine::Canvas>()->sortingOrder = 10;
+    clicks.clear();
+    MouseClick({640, 360});
+    EXPECT_THAT(clicks, ElementsAre("HudButton"));
 }
 
 TEST_F(PointerTest, GroupsDecideWhetherPressesPassOrStop) {

@@ -79,6 +79,14 @@ std::optional<GamepadButton> MapButton(uint8_t button) {
             return GamepadButton::LeftShoulder;
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
             return GamepadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return GamepadButton::DPadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return GamepadButton::DPadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return GamepadButton::DPadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return GamepadButton::DPadRight;
         case SDL_CONTROLLER_BUTTON_LEFTSTICK:
             return GamepadButton::LeftStick;
         case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
@@ -277,6 +285,12 @@ void SdlWindow::Translate(const SDL_Event& e, std::vector<RawEvent>& out) {
                 PointerPosition(e.button.x, e.button.y, x, y);
             }
             out.push_back(PointerButtonEvent{button, e.type == SDL_MOUSEBUTTONDOWN, x, y});
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            out.push_back(WheelEvent{e.wheel.x * flip, e.wheel.y * flip});
             break;
         }
         case SDL_FINGERDOWN:

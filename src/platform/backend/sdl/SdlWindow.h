@@ -12,6 +12,8 @@
 //  - Gamepad sticks are -1..1 with up and right positive (SDL's y is flipped); triggers 0..1.
 //  - Closing the window or SDL's quit request gives one QuitEvent per poll.
 //  - F11 toggles desktop fullscreen here in the window; the key still goes out as a KeyEvent.
+//  - The mouse wheel is in notches, up (away from the player) positive, whatever the system's
+//    natural-scrolling setting says.
 // Key repeats are dropped: the input layer tracks held keys itself.
 
 #include <cstdint>

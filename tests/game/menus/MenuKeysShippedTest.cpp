@@ -1,0 +1,160 @@
+// Every shipped menu played with the keys only, and again with a gamepad only: the main menu
+// and its options, the new-game question, the language list, the mode selection, the pause
+// menu and the filter picker it opens. Each press goes in as the device's own event.
+
+#include "../player/ShippedAssetsFixture.h"
+#include "game/framework/SettingsKeys.h"
+#include "game/menus/CameraFilterManager.h"
+#include "platform/render/PostProcessVolume.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/UiSystem.h"
+
+using namespace Engine;
+using Dusklore::SettingsKeys::GameProgress;
+
+namespace {
+
+struct Device {
+    const char* name;
+    bool pad;
+};
+
+class MenuKeysShippedTest : public GameTest::ShippedAssetsFixture,
+                            public ::testing::WithParamInterface<Device> {
+protected:
+    enum class Press { Up, Down, Left, Right, Submit, Back };
+    void Do(Press p, int times = 1) {
+        static const KeyCode keys[] = {KeyCode::UpArrow,    KeyCode::DownArrow, KeyCode::LeftArrow,
+                                       KeyCode::RightArrow, KeyCode::Return,    KeyCode::Escape};
+        static const GamepadButton pad[] = {GamepadButton::DPadUp,   GamepadButton::DPadDown,
+                                            GamepadButton::DPadLeft, GamepadButton::DPadRight,
+                                            GamepadButton::South,    GamepadButton::East};
+        for (int i = 0; i < times; ++i) {
+            if (GetParam().pad)
+                Script().Now().Tap(pad[static_cast<int>(p)]);
+            else
+                Script().Now().Tap(keys[static_cast<int>(p)]);
+            Frames(2);
+        }
+    }
+    std::string Focused() {
+        Component* c = UiSystem::Instance()->Focused();
+        return c ? c->Owner().name : "none";
+    }
+    bool Shown(const char* path) {
+        SceneObject* o = SceneObject::Find(path);
+        return o && o->ActiveInHierarchy();
+    }
+    std::string Active() { return runtime->ActiveScene().Name(); }
+    void Load(const char* scene) {
+        runtime->LoadSceneNow(scene);
+        Frames(5);
+    }
+};
+
+TEST_P(MenuKeysShippedTest, MainMenuOptionsAndTheLanguageList) {
+    Settings::DeleteKey(GameProgress);
+    Load("MainMenu");
+    EXPECT_EQ(Focused(), "PlayButton") << "New game first when there is nothing to continue";
+    Do(Press::Down);
+    EXPECT_EQ(Focused(), "OptionsButton");
+    Do(Press::Submit);
+    ASSERT_TRUE(Shown("MenuCanvas/OptionsMenu"));
+    EXPECT_EQ(Focused(), "Language");
+
+    // The language list: opened, moved down two, chosen.
+    Do(Press::Submit);
+    auto* list =
+        SceneObject::Find("MenuCanvas/OptionsMenu/Panel/Language")->GetComponent<Dropdown>();
+    ASSERT_TRUE(list->IsOpen());
+    Do(Press::Down, 2);
+    Do(Press::Submit);
+    EXPECT_FALSE(list->IsOpen());
+    EXPECT_EQ(Settings::GetInt(Dusklore::SettingsKeys::Language), 2);
+
+    // Brightness up with the focus on its + button.
+    Do(Press::Down);
+    Do(Press::Right, 3);
+    EXPECT_EQ(Focused(), "Up");
+    Do(Press::Submit);
+    EXPECT_NEAR(Settings::GetFloat(Dusklore::SettingsKeys::Brightness), 0.01f, 1e-6f);
+
+    Do(Press::Back);
+    EXPECT_FALSE(Shown("MenuCanvas/OptionsMenu")) << "Back leaves the options";
+    EXPECT_TRUE(Shown("MenuCanvas/MainMenu"));
+}
+
+TEST_P(MenuKeysShippedTest, TheNewGameQuestionDefaultsToCancel) {
+    Settings::SetString(GameProgress, "GameScene4");
+    Load("MainMenu");
+    EXPECT_EQ(Focused(), "ContinueButton");
+    Do(Press::Down);
+    ASSERT_EQ(Focused(), "PlayButton");
+    Do(Press::Submit);
+    ASSERT_TRUE(Shown("ConfirmNewGame"));
+    EXPECT_EQ(Focused(), "Cancel");
+    Do(Press::Submit);
+    EXPECT_FALSE(Shown("ConfirmNewGame"));
+    EXPECT_EQ(Settings::GetString(GameProgress), "GameScene4");
+    EXPECT_EQ(Focused(), "PlayButton") << "back where the player was";
+
+    Do(Press::Submit);  // New game again
+    ASSERT_TRUE(Shown("ConfirmNewGame"));
+    Do(Press::Back);
+    EXPECT_FALSE(Shown("ConfirmNewGame"));
+    EXPECT_TRUE(Settings::HasKey(GameProgress));
+
+    Do(Press::Submit);
+    Do(Press::Right);
+    EXPECT_EQ(Focused(), "Start");
+    Do(Press::Submit);
+    EXPECT_FALSE(Settings::HasKey(GameProgress));
+    runtime->Simulate(4.0f);
+    EXPECT_EQ(Active(), "ModeSelection");
+}
+
+TEST_P(MenuKeysShippedTest, TheModeSelectionChoosesAViewOrGoesBack) {
+    Load("ModeSelection");
+    EXPECT_EQ(Focused(), "FirstPerson");
+    Do(Press::Back);
+    runtime->Simulate(0.5f);
+    EXPECT_EQ(Active(), "MainMenu") << "Back returns to the main menu";
+
+    Load("ModeSelection");
+    Do(Press::Right);
+    EXPECT_EQ(Focused(), "OverTheShoulder");
+    Do(Press::Submit);
+    EXPECT_TRUE(Shown("Loading"));
+}
+
+TEST_P(MenuKeysShippedTest, ThePauseMenuAndTheFilterPicker) {
+    Load("Gallery");
+    SceneObject& pp = *SceneObject::Find("PP");
+    if (GetParam().pad)
+        Script().Now().Tap(GamepadButton::Start);
+    else
+        Script().Now().Tap(KeyCode::Escape);
+    Frames(2);
+    ASSERT_TRUE(Shown("PauseMenu/OptionsPanel"));
+    EXPECT_EQ(Focused(), "Resume");
+    Do(Press::Down, 2);
+    EXPECT_EQ(Focused(), "Filters");
+    Do(Press::Submit);
+    ASSERT_TRUE(Shown("FilterPicker/FilterPanel"));
+    Do(Press::Right, 2);
+    Do(Press::Submit);
+    EXPECT_FALSE(Shown("FilterPicker/FilterPanel"));
+    EXPECT_EQ(pp.GetComponent<PostProcessVolume>()->Profile()->path, "PostProfiles/Filter2");
+
+    // Back resumes.
+    Do(Press::Back);
+    EXPECT_FALSE(Shown("PauseMenu/OptionsPanel"));
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_TRUE(pp.ActiveInHierarchy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, MenuKeysShippedTest,
+                         ::testing::Values(Device{"Keyboard", false}, Device{"Gamepad", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
