@@ -1,7 +1,5 @@
 #include "analytics/TrevikAnalytics.h"
 
-#include <regex>
-
 #include "platform/core/Log.h"
 #include "services/Registry.h"
 
@@ -31,10 +29,23 @@ std::string TrevikAnalytics::Filter(const std::string& str) {
     std::string name = str.substr(first);
     for (char& c : name)
         if (c == ' ') c = '_';
-    // Byte-wise: every byte of a character outside ASCII falls into the same run, so a run of
-    // such characters becomes one "_" exactly as it would character by character.
-    static const std::regex others("[^a-zA-Z0-9_]+");
-    return std::regex_replace(name, others, "_");
+    // Every maximal run of characters other than ASCII letters, digits and "_" becomes one
+    // "_" (the pattern [^a-zA-Z0-9_]+). Byte-wise: the bytes of a character outside ASCII all
+    // fall into the same run, so the result is the same as character by character.
+    std::string out;
+    out.reserve(name.size());
+    bool inRun = false;
+    for (char c : name) {
+        const bool kept =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (kept) {
+            out += c;
+        } else if (!inRun) {
+            out += '_';
+        }
+        inRun = !kept;
+    }
+    return out;
 }
 
 void TrevikAnalytics::LogEvent(const std::string& str) {
