@@ -12,6 +12,7 @@
 #include "game/ContentCheckRun.h"
 #include "game/GameRuntime.h"
 #include "game/autoplay/Autoplay.h"
+#include "game/dialogue/LocalizedText.h"
 #include "game/framework/SettingsKeys.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Log.h"
@@ -136,6 +137,8 @@ int main(int argc, char** argv) {
     sandbox.seed = cl.seed;
     sandbox.installCrashHandler = true;
     Services::Registry& sandboxServices = Services::Registry::Install(*runtime, sandbox);
+    // The sandbox screens speak the player's language through the game's own text table.
+    sandboxServices.Screens().SetWords(&Dusklore::LocalizedText::Show);
 
     // Declared after the runtime, so the window closes first.
     Dusklore::WindowSession window;

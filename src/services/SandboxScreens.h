@@ -14,13 +14,25 @@
 // scene, so the autoplay can also press their buttons like a player; `Current` tells it
 // where they are.
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/ScreenRect.h"
 #include "services/AdNetwork.h"
 
+namespace Engine {
+class TextLabel;
+}
+
 namespace Services {
+
+// Puts the text of an interface key, with its {placeholders} filled, on a label in the
+// player's language and font. The game gives the screens its own text table through this;
+// without one they speak English.
+using ScreenWords = std::function<void(Engine::TextLabel& label, std::string key,
+                                       std::vector<std::pair<std::string, std::string>> args)>;
 
 enum class ScreenKind { None, FullScreenAd, Banner, MediumRectangle, ConsentForm };
 
@@ -48,6 +60,8 @@ public:
     // Presses a button of the current screen by name, as a click on it would; false if
     // there is no such button or it is not enabled yet.
     virtual bool Press(const std::string& buttonName) = 0;
+    // The words of every screen put up from now on (keys "sandbox.*" of the game's text).
+    virtual void SetWords(ScreenWords words) = 0;
 };
 
 }  // namespace Services

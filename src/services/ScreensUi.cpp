@@ -16,6 +16,7 @@ namespace Services {
 using Engine::Vec2;
 
 struct ScreensUi::Impl {
+    using Args = std::vector<std::pair<std::string, std::string>>;
     struct Modal {
         ScreenId id = 0;
         ScreenKind kind = ScreenKind::FullScreenAd;
@@ -39,6 +40,7 @@ struct ScreensUi::Impl {
     Engine::Runtime& runtime;
     const SandboxConfig& config;
     bool headless;
+    ScreenWords words;  // the game's text table; none: English
     ScreenId next = 1;
     std::vector<Modal> modals;  // the last one is on top
     std::vector<Banner> banners;
@@ -51,6 +53,8 @@ struct ScreensUi::Impl {
         Engine::Ref<Engine::SceneObject> root;
         std::vector<std::pair<std::string, Engine::Ref<Engine::RectTransform>>> buttons;
         Engine::Ref<Engine::TextLabel> countdown;
+        std::string countdownKey;  // what the countdown says now
+        Args countdownArgs;
         std::vector<Engine::Ref<Engine::Image>> buttonImages;
     };
     Engine::Ref<Engine::SceneObject> canvas;
@@ -93,20 +97,42 @@ struct ScreensUi::Impl {
         o.AddComponent<Engine::Image>().color = colour;
         return o;
     }
-    Engine::TextLabel& Label(Engine::SceneObject& parent, const std::string& text, float size,
+    // The words on the screens: a key of the game's interface text and the English the
+    // screens show when the game gave them no text table (no key: a sign, the same in every
+    // language).
+    struct Text {
+        const char* key;
+        const char* english;
+        Args args = {};
+    };
+    void Say(Engine::TextLabel& label, const Text& text) {
+        if (words && text.key) {
+            words(label, text.key, text.args);
+            return;
+        }
+        std::string out = text.english;
+        for (auto& [name, value] : text.args) {
+            const std::string slot = "{" + name + "}";
+            for (size_t at = out.find(slot); at != std::string::npos; at = out.find(slot, at))
+                out.replace(at, slot.size(), value);
+        }
+        if (label.Text() != out) label.SetText(out);
+    }
+
+    Engine::TextLabel& Label(Engine::SceneObject& parent, const Text& text, float size,
                              Engine::Color colour, Vec2 anchor, Vec2 position, Vec2 box) {
         Engine::SceneObject& o = Rect("Label", parent, anchor, anchor, {0.5f, 0.5f}, position, box);
         auto& l = o.AddComponent<Engine::TextLabel>();
-        l.SetText(text);
         l.SetFontSize(size);
         l.color = colour;
         l.raycastTarget = false;
         l.SetAlignment(Engine::HorizontalAlign::Center, Engine::VerticalAlign::Middle);
         l.SetWordWrap(true);
+        Say(l, text);
         return l;
     }
     void AddButton(View& v, Engine::SceneObject& parent, const std::string& name,
-                   const std::string& caption, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size,
+                   const Text& caption, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size,
                    Engine::Color colour, Engine::Color textColour) {
         Engine::SceneObject& o = Rect(name, parent, anchor, anchor, pivot, position, size);
         auto& image = o.AddComponent<Engine::Image>();
@@ -116,32 +142,35 @@ struct ScreensUi::Impl {
         Engine::SceneObject& label =
             Rect("Caption", o, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
         auto& l = label.AddComponent<Engine::TextLabel>();
-        l.SetText(caption);
         l.SetFontSize(size.y * 0.42f);
         l.color = textColour;
         l.raycastTarget = false;
         l.SetAlignment(Engine::HorizontalAlign::Center, Engine::VerticalAlign::Middle);
+        Say(l, caption);
         v.buttons.emplace_back(
             name, Engine::Ref<Engine::RectTransform>(o.GetComponent<Engine::RectTransform>()));
         v.buttonImages.emplace_back(&image);
     }
 
-    static std::string FormatWords(AdFormat f) {
+    // A full-screen ad's line under its title. Each format is a sentence of its own, so a
+    // translation can inflect around the network's name instead of pasting words together.
+    static Text FormatLine(AdFormat f, const std::string& network) {
         switch (f) {
-            case AdFormat::Banner:
-                return "banner";
-            case AdFormat::MediumRectangle:
-                return "medium rectangle";
-            case AdFormat::Interstitial:
-                return "interstitial";
             case AdFormat::Rewarded:
-                return "rewarded";
+                return {
+                    "sandbox.rewarded", "Rewarded ad - {network} network", {{"network", network}}};
             case AdFormat::RewardedInterstitial:
-                return "rewarded interstitial";
+                return {"sandbox.rewarded_interstitial",
+                        "Rewarded interstitial - {network} network",
+                        {{"network", network}}};
             case AdFormat::AppOpen:
-                return "app-open";
+                return {
+                    "sandbox.app_open", "App-open ad - {network} network", {{"network", network}}};
+            default:
+                return {"sandbox.interstitial",
+                        "Interstitial - {network} network",
+                        {{"network", network}}};
         }
-        return "";
     }
 
     View BuildFullScreen(const Modal& m, Engine::SceneObject& parent) {
@@ -154,17 +183,17 @@ struct ScreensUi::Impl {
         Engine::SceneObject& card = Rect("Card", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
                                          {0, 0}, {Width() * 0.6f, Height() * 0.42f});
         card.AddComponent<Engine::Image>().color = {0.92f, 0.92f, 0.88f, 1};
-        Label(card, "Sandbox ad", 64 * u, {0.1f, 0.1f, 0.12f, 1}, {0.5f, 0.68f}, {0, 0},
-              {Width() * 0.58f, 90 * u});
-        Label(card, std::string(NetworkName(m.network)) + " network - " + FormatWords(m.format),
-              34 * u, {0.15f, 0.15f, 0.2f, 1}, {0.5f, 0.42f}, {0, 0}, {Width() * 0.58f, 60 * u});
-        Label(card, "A test screen of the sandbox, not a real advertisement.", 22 * u,
-              {0.3f, 0.3f, 0.32f, 1}, {0.5f, 0.2f}, {0, 0}, {Width() * 0.56f, 40 * u});
+        Label(card, {"sandbox.ad_title", "Sandbox ad"}, 64 * u, {0.1f, 0.1f, 0.12f, 1},
+              {0.5f, 0.68f}, {0, 0}, {Width() * 0.58f, 90 * u});
+        Label(card, FormatLine(m.format, std::string(NetworkName(m.network))), 34 * u,
+              {0.15f, 0.15f, 0.2f, 1}, {0.5f, 0.42f}, {0, 0}, {Width() * 0.58f, 60 * u});
+        Label(card, {"sandbox.ad_note", "A test screen of the sandbox, not a real advertisement."},
+              22 * u, {0.3f, 0.3f, 0.32f, 1}, {0.5f, 0.2f}, {0, 0}, {Width() * 0.56f, 40 * u});
         if (IsRewarded(m))
-            v.countdown = &Label(root, "", 30 * u, {1, 1, 1, 1}, {0.5f, 0.12f}, {0, 0},
-                                 {Width() * 0.8f, 50 * u});
+            v.countdown = &Label(root, CountdownText(m), 30 * u, {1, 1, 1, 1}, {0.5f, 0.12f},
+                                 {0, 0}, {Width() * 0.8f, 50 * u});
         const float s = 72 * u;
-        AddButton(v, root, "Close", "X", {1, 1}, {1, 1}, {-24 * u, -24 * u}, {s, s},
+        AddButton(v, root, "Close", {nullptr, "X"}, {1, 1}, {1, 1}, {-24 * u, -24 * u}, {s, s},
                   {0.95f, 0.95f, 0.95f, 1}, {0.05f, 0.05f, 0.05f, 1});
         return v;
     }
@@ -179,21 +208,27 @@ struct ScreensUi::Impl {
         Engine::SceneObject& panel =
             Rect("Panel", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {w, h});
         panel.AddComponent<Engine::Image>().color = {0.96f, 0.96f, 0.94f, 1};
-        Label(panel, m.privacyOptions ? "Sandbox privacy options" : "Sandbox consent form", 40 * u,
-              {0.08f, 0.08f, 0.1f, 1}, {0.5f, 0.86f}, {0, 0}, {w * 0.92f, 60 * u});
-        Label(panel, "Aurora consent library (a test screen, not a real form)", 22 * u,
-              {0.3f, 0.3f, 0.35f, 1}, {0.5f, 0.74f}, {0, 0}, {w * 0.92f, 36 * u});
         Label(panel,
-              "Dusklore and its advertising partners would like to use data from this device "
-              "to show you personalised ads. You can change your choice later in the options.",
+              m.privacyOptions ? Text{"sandbox.privacy_title", "Sandbox privacy options"}
+                               : Text{"sandbox.consent_title", "Sandbox consent form"},
+              40 * u, {0.08f, 0.08f, 0.1f, 1}, {0.5f, 0.86f}, {0, 0}, {w * 0.92f, 60 * u});
+        Label(panel,
+              {"sandbox.consent_note",
+               "{network} consent library (a test screen, not a real form)",
+               {{"network", std::string(NetworkName(NetworkId::Aurora))}}},
+              22 * u, {0.3f, 0.3f, 0.35f, 1}, {0.5f, 0.74f}, {0, 0}, {w * 0.92f, 36 * u});
+        Label(panel,
+              {"sandbox.consent_body",
+               "Dusklore and its advertising partners would like to use data from this device "
+               "to show you personalised ads. You can change your choice later in the options."},
               24 * u, {0.12f, 0.12f, 0.14f, 1}, {0.5f, 0.54f}, {0, 0}, {w * 0.88f, 110 * u});
         const Vec2 size{w * 0.4f, 64 * u};
-        AddButton(v, panel, "Consent", "Consent", {0.5f, 0.24f}, {1, 0.5f}, {-12 * u, 0}, size,
-                  {0.16f, 0.36f, 0.80f, 1}, {1, 1, 1, 1});
-        AddButton(v, panel, "Decline", "Do not consent", {0.5f, 0.24f}, {0, 0.5f}, {12 * u, 0},
-                  size, {0.80f, 0.82f, 0.86f, 1}, {0.1f, 0.1f, 0.12f, 1});
-        AddButton(v, panel, "Dismiss", "Not now", {0.5f, 0.08f}, {0.5f, 0.5f}, {0, 0},
-                  {w * 0.3f, 44 * u}, {0.90f, 0.90f, 0.88f, 1}, {0.3f, 0.3f, 0.35f, 1});
+        AddButton(v, panel, "Consent", {"sandbox.consent", "Consent"}, {0.5f, 0.24f}, {1, 0.5f},
+                  {-12 * u, 0}, size, {0.16f, 0.36f, 0.80f, 1}, {1, 1, 1, 1});
+        AddButton(v, panel, "Decline", {"sandbox.decline", "Do not consent"}, {0.5f, 0.24f},
+                  {0, 0.5f}, {12 * u, 0}, size, {0.80f, 0.82f, 0.86f, 1}, {0.1f, 0.1f, 0.12f, 1});
+        AddButton(v, panel, "Dismiss", {"sandbox.not_now", "Not now"}, {0.5f, 0.08f}, {0.5f, 0.5f},
+                  {0, 0}, {w * 0.3f, 44 * u}, {0.90f, 0.90f, 0.88f, 1}, {0.3f, 0.3f, 0.35f, 1});
         return v;
     }
 
@@ -227,8 +262,12 @@ struct ScreensUi::Impl {
             Rect("Inner", root, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-6 * u, -6 * u});
         inner.AddComponent<Engine::Image>().color = {0.98f, 0.88f, 0.55f, 1};
         const float text = std::min(size.y * 0.3f, 22 * u);
+        const Args network{{"network", std::string(NetworkName(b.network))}};
         Label(inner,
-              std::string("Sandbox ") + FormatWords(b.format) + " - " + NetworkName(b.network),
+              b.format == AdFormat::MediumRectangle
+                  ? Text{"sandbox.medium_rectangle_ad",
+                         "Sandbox medium rectangle - {network} network", network}
+                  : Text{"sandbox.banner_ad", "Sandbox banner - {network} network", network},
               text, {0.2f, 0.12f, 0.02f, 1}, {0.5f, 0.5f}, {0, 0}, {size.x - 12 * u, size.y});
         return v;
     }
@@ -272,17 +311,13 @@ struct ScreensUi::Impl {
     void Refresh() {
         if (View* v = TopView()) {
             const Modal& m = modals.back();
-            if (v->countdown) {
-                const double left = CountdownLeft(m);
-                std::string text;
-                if (!m.grantsReward)
-                    text = "This ad grants no reward";
-                else if (left > 0)
-                    text = "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) +
-                           " s - closing now earns nothing";
-                else
-                    text = "Reward earned - close when you are ready";
-                if (v->countdown->Text() != text) v->countdown->SetText(text);
+            if (auto* label = v->countdown.Get()) {
+                Text text = CountdownText(m);
+                if (text.key != v->countdownKey || text.args != v->countdownArgs) {
+                    v->countdownKey = text.key;
+                    v->countdownArgs = text.args;
+                    Say(*label, text);
+                }
             }
             if (!v->buttonImages.empty()) {
                 focus = std::clamp(focus, 0, static_cast<int>(v->buttonImages.size()) - 1);
@@ -359,6 +394,16 @@ struct ScreensUi::Impl {
     bool IsRewarded(const Modal& m) const {
         return m.format == AdFormat::Rewarded || m.format == AdFormat::RewardedInterstitial;
     }
+    Text CountdownText(const Modal& m) const {
+        if (!m.grantsReward) return {"sandbox.no_reward", "This ad grants no reward"};
+        const double left = CountdownLeft(m);
+        if (left > 0)
+            return {"sandbox.reward_in",
+                    "Reward in {seconds} s - closing now earns nothing",
+                    {{"seconds", std::to_string(static_cast<int>(std::ceil(left)))}}};
+        return {"sandbox.reward_earned", "Reward earned - close when you are ready"};
+    }
+
     double CountdownLeft(const Modal& m) const {
         if (!IsRewarded(m)) return 0;
         return std::max(0.0, config.rewardCountdown - (Now() - m.openedAt));
@@ -457,6 +502,11 @@ std::vector<ScreenInfo> ScreensUi::Banners() const {
 bool ScreensUi::Press(const std::string& buttonName) {
     // A rewarded ad may be closed early, as a player can: it then earns nothing.
     return impl_->Answer(buttonName);
+}
+
+void ScreensUi::SetWords(ScreenWords words) {
+    impl_->words = std::move(words);
+    impl_->dirty = true;
 }
 
 ScreensUi::ScreenId ScreensUi::OpenFullScreen(NetworkId network, AdFormat format, bool grantsReward,

@@ -24,6 +24,7 @@ public:
     ScreenInfo Current() const override;
     std::vector<ScreenInfo> Banners() const override;
     bool Press(const std::string& buttonName) override;
+    void SetWords(ScreenWords words) override;
 
     // A full-screen ad goes up; `onClosed(earned)` runs when it is closed (earned: a
     // rewarded ad closed after its countdown, and the network grants the reward).

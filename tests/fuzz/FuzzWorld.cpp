@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -31,16 +32,24 @@ struct World {
         o.runStartHooks = false;
         runtime = Dusklore::CreateGameRuntime(std::move(o));
     }
-    ~World() {
-        runtime.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
 };
 
+// Made once and never destroyed: the engine's own statics (the lists of cameras and lights)
+// may be gone by the time static objects are torn down at exit, so the runtime must not
+// outlive main() as a static. Only its folder is removed at exit.
+World* world = nullptr;
+
+void RemoveFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(world->root, ec);
+}
+
 World& TheWorld() {
-    static World world;
-    return world;
+    if (!world) {
+        world = new World();
+        std::atexit(RemoveFolder);
+    }
+    return *world;
 }
 
 }  // namespace
