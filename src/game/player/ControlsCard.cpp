@@ -17,12 +17,13 @@ InputDevice GlyphDevice() {
                                                                : InputDevice::KeyboardMouse;
 }
 
-Engine::TextLabel& AddLabel(Engine::SceneObject& parent, const char* name, Engine::Vec2 anchorMin,
-                            Engine::Vec2 anchorMax, float fontSize, Engine::HorizontalAlign align) {
+// A label filling its parent.
+Engine::TextLabel& AddLabel(Engine::SceneObject& parent, const char* name, float fontSize,
+                            Engine::HorizontalAlign align) {
     Engine::SceneObject& o = Engine::Runtime::Current().CreateObject(name, &parent.GetTransform());
     auto& rect = o.AddComponent<Engine::RectTransform>();
-    rect.anchorMin = anchorMin;
-    rect.anchorMax = anchorMax;
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 1};
     rect.sizeDelta = {0, 0};
     auto& text = o.AddComponent<Engine::TextLabel>();
     text.SetFontSize(fontSize);
@@ -31,10 +32,6 @@ Engine::TextLabel& AddLabel(Engine::SceneObject& parent, const char* name, Engin
     text.raycastTarget = false;
     return text;
 }
-
-}  // namespace
-
-namespace {
 
 std::string_view GlyphOf(const ControlsCard::Action& action, InputDevice device) {
     return device == InputDevice::Gamepad ? action.gamepad : action.keyboard;
@@ -45,11 +42,6 @@ bool IsTextKey(std::string_view glyph) {
 }
 
 }  // namespace
-
-std::string ControlsCard::Glyph(const Action& action, InputDevice device) {
-    const std::string_view glyph = GlyphOf(action, device);
-    return IsTextKey(glyph) ? UiText::Get(glyph) : std::string(glyph);
-}
 
 void ControlsCard::Awake() {
     BuildRows();
@@ -78,11 +70,9 @@ void ControlsCard::BuildRows() {
         auto& capImage = cap.AddComponent<Engine::Image>();
         capImage.color = {0.16f, 0.13f, 0.10f, 0.9f};
         capImage.raycastTarget = false;
-        glyphs_.push_back(
-            &AddLabel(cap, "Glyph", {0, 0}, {1, 1}, fontSize, Engine::HorizontalAlign::Center));
+        glyphs_.push_back(&AddLabel(cap, "Glyph", fontSize, Engine::HorizontalAlign::Center));
 
-        Engine::TextLabel& name =
-            AddLabel(row, "Name", {0, 0}, {1, 1}, fontSize, Engine::HorizontalAlign::Left);
+        Engine::TextLabel& name = AddLabel(row, "Name", fontSize, Engine::HorizontalAlign::Left);
         auto* nameRect = name.GetComponent<Engine::RectTransform>();
         nameRect->pivot = {1, 0.5f};
         nameRect->sizeDelta = {-(glyphWidth + 24), 0};

@@ -50,7 +50,6 @@ public:
         {"controls.view", "V", "Y"},
         {"controls.pause", "controls.key.escape", "controls.pad.start"},
     }};
-    static std::string Glyph(const Action& action, Engine::InputDevice device);
 
     Engine::Ref<Engine::SceneObject> panel;  // what shows and hides
     Engine::Ref<Engine::RectTransform> rows;
