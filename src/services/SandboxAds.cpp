@@ -190,8 +190,9 @@ public:
           size_(size),
           position_(position),
           owner_(owner) {
-        format_ =
-            size.width == 300 && size.height == 250 ? AdFormat::MediumRectangle : AdFormat::Banner;
+        const bool box = (size.width == 300 && size.height == 250) ||
+                         (!size.adaptive && size.height >= kMediumRectangleHeight);
+        format_ = box ? AdFormat::MediumRectangle : AdFormat::Banner;
     }
     NetworkId Network() const override { return network_; }
     const std::string& UnitId() const override { return unitId_; }

@@ -255,6 +255,32 @@ TEST_F(AdNetworkTest, BannersShowAtTheirPlaceAndHide) {
     EXPECT_FALSE(journal.AnyOnMainThread());
 }
 
+// A view as tall as a box is drawn and reported as a medium rectangle, whatever its exact size
+// (a tablet's second slot is 400 x 400); strips stay banners.
+TEST_F(AdNetworkTest, TallViewsAreMediumRectanglesAndStripsBanners) {
+    struct Case {
+        Services::BannerSize size;
+        Services::ScreenKind kind;
+    };
+    const Case cases[] = {
+        {Services::BannerSize::Standard(), Services::ScreenKind::Banner},
+        {Services::BannerSize::Custom(728, 90), Services::ScreenKind::Banner},
+        {Services::BannerSize::MediumRectangle(), Services::ScreenKind::MediumRectangle},
+        {Services::BannerSize::Custom(400, 400), Services::ScreenKind::MediumRectangle}};
+    for (const Case& c : cases) {
+        Start(Fixture("quick-screens.json"));
+        Services::AdNetwork& aurora = Registry().Network(NetworkId::Aurora);
+        aurora.Initialize("", {});
+        Run(0.5f);
+        auto view = aurora.CreateBanner("slot", c.size, Services::BannerPosition::BottomLeft);
+        view->Load();
+        Run(1);
+        const auto banners = Registry().Screens().Banners();
+        ASSERT_EQ(banners.size(), 1u) << c.size.width << "x" << c.size.height;
+        EXPECT_EQ(banners[0].kind, c.kind) << c.size.width << "x" << c.size.height;
+    }
+}
+
 TEST_F(AdNetworkTest, LoadBeforeInitialiseIsRefused) {
     Start();
     std::optional<Services::AdError> error;
