@@ -7,8 +7,8 @@
 #include <ctime>
 #include <sstream>
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Log.h"
-#include "services/AtomicFile.h"
 #include "services/Registry.h"
 
 namespace Services {
@@ -121,7 +121,9 @@ bool ANRSupervisor::WriteReport(const Report& report, double stalled, bool over)
          << (over ? " (then the main thread answered again)\n" : " (and still stuck)\n")
          << "breadcrumbs:\n"
          << report.breadcrumbs;
-    return WriteFileAtomically(report.file, text.str());
+    std::error_code ec;
+    std::filesystem::create_directories(report.file.parent_path(), ec);
+    return Engine::ReplaceFileAtomically(report.file, text.str()).empty();
 }
 
 void ANRSupervisor::StartWatching() {

@@ -13,8 +13,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Log.h"
-#include "services/AtomicFile.h"
 
 extern char** environ;
 
@@ -166,7 +166,10 @@ void NotificationsKit::Load() {
 
 void NotificationsKit::Save() {
     if (options_.pendingFile.empty()) return;
-    if (!WriteFileAtomically(options_.pendingFile, FormatPendingNotifications(pending_)))
+    std::error_code ec;
+    std::filesystem::create_directories(options_.pendingFile.parent_path(), ec);
+    if (!Engine::ReplaceFileAtomically(options_.pendingFile, FormatPendingNotifications(pending_))
+             .empty())
         Engine::Log::Warning("notifications: could not write " + options_.pendingFile.string());
 }
 

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Log.h"
 #include "services/CrashHandler.h"
 
@@ -76,14 +77,10 @@ void EventSink::Flush() {
     size_t keep = 0, size = 0;
     while (keep < lines.size() && size + lines[lines.size() - 1 - keep].size() + 1 <= cap_)
         size += lines[lines.size() - 1 - keep++].size() + 1;
-    const std::filesystem::path temp = file_.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        for (size_t i = lines.size() - keep; i < lines.size(); ++i) out << lines[i] << '\n';
-        out.flush();
-        if (!out) return;
-    }
-    std::filesystem::rename(temp, file_, ec);
+    std::string kept;
+    kept.reserve(size);
+    for (size_t i = lines.size() - keep; i < lines.size(); ++i) kept += lines[i] + '\n';
+    Engine::ReplaceFileAtomically(file_, kept);
 }
 
 // ---------------------------------------------------------------- crashes

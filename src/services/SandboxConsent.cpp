@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Log.h"
 #include "services/ScreensUi.h"
 
@@ -71,15 +72,7 @@ bool WriteStoredConsent(const std::filesystem::path& file, const StoredConsent& 
              << unsigned(ymd.day());
         json["date"] = date.str();
     }
-    const std::filesystem::path temp = file.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        out << json.dump(2) << '\n';
-        out.flush();
-        if (!out) return false;
-    }
-    std::filesystem::rename(temp, file, ec);
-    return !ec;
+    return Engine::ReplaceFileAtomically(file, json.dump(2) + "\n").empty();
 }
 
 SandboxConsent::SandboxConsent(SandboxHub& hub) : hub_(hub) {
