@@ -19,9 +19,9 @@ set_tests_properties(autoplay_ending_to_menu PROPERTIES TIMEOUT 600
   ENVIRONMENT "PROGRESS=GameScene9;EXPECT_SCENES=GameScene10 MainMenu;EXPECT_NO_PROGRESS=1")
 
 # The whole story, from the splash to the main menu after the ending, once in every language
-# (odd rows over the shoulder), checked against the lines as written. These run without the
-# ads framework, so that the story alone decides their course; the ad scenarios below play it
-# with ads on.
+# (odd rows over the shoulder), checked against the lines as written, with the ads of the
+# default sandbox on: consent, banners, the pacing's interstitials and the hints' rewarded ads
+# interrupt it as they would a player.
 foreach(row RANGE 0 32)
   math(EXPR third "${row} % 2")
   if(third)
@@ -30,7 +30,7 @@ foreach(row RANGE 0 32)
     set(mode first)
   endif()
   add_test(NAME autoplay_story_row${row}
-           COMMAND bash ${DUSK_AUTOPLAY} $<TARGET_FILE:dusklore> story_row${row} --lang ${row} --mode ${mode} --seed ${row} --no-ads)
+           COMMAND bash ${DUSK_AUTOPLAY} $<TARGET_FILE:dusklore> story_row${row} --lang ${row} --mode ${mode} --seed ${row})
   set_tests_properties(autoplay_story_row${row} PROPERTIES TIMEOUT 900 LABELS story
     ENVIRONMENT "STORY_ROW=${row};EXPECT_NO_PROGRESS=1")
 endforeach()
@@ -63,7 +63,7 @@ if(NOT DUSK_SANITIZE)
     foreach(mode first third)
       add_test(NAME autoplay_sweep_${mode}_seed${seed}
                COMMAND bash ${DUSK_AUTOPLAY} $<TARGET_FILE:dusklore> sweep_${mode}_seed${seed}
-                       --lang ${lang} --mode ${mode} --seed ${seed} --no-ads)
+                       --lang ${lang} --mode ${mode} --seed ${seed})
       set_tests_properties(autoplay_sweep_${mode}_seed${seed} PROPERTIES TIMEOUT 900
         LABELS "story;sweep" ENVIRONMENT "STORY_ROW=${lang};EXPECT_NO_PROGRESS=1")
     endforeach()

@@ -16,6 +16,7 @@
 #include "game/autoplay/Autoplay.h"
 #include "game/dialogue/LocalizedText.h"
 #include "game/framework/SettingsKeys.h"
+#include "game/menus/Options.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Log.h"
 #include "services/Registry.h"
@@ -44,6 +45,7 @@ struct CommandLine {
     bool churnSettings = false;
     std::string services;
     bool noAds = false;
+    bool debug = false;
     std::string adsConfigUrl;
     std::string sandboxScreen;
 };
@@ -115,6 +117,8 @@ int main(int argc, char** argv) {
                    "Configure the sandbox services (ad networks, consent, analytics) from this "
                    "file instead of assets/services.json");
     app.add_flag("--no-ads", cl.noAds, "Run without the ads framework (no ads, no consent form)");
+    app.add_flag("--debug", cl.debug,
+                 "Show the debugging controls (Reset consent in the options screens)");
     app.add_option("--ads-config-url", cl.adsConfigUrl,
                    "Fetch the remote ad configuration from this http(s) address instead of the "
                    "packaged one");
@@ -150,6 +154,7 @@ int main(int argc, char** argv) {
     }
     OpenDataFolder(options);
     TrevikAds::AdsLoader::enabled = !cl.noAds;
+    Dusklore::Options::debugControlsShown = cl.debug;
     TrevikAds::AdsConfigLoader::linkOverride = cl.adsConfigUrl;
     auto runtime = Dusklore::CreateGameRuntime(std::move(options));
     Services::SandboxOptions sandbox;

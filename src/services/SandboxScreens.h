@@ -48,6 +48,9 @@ struct ScreenInfo {
     AdFormat format = AdFormat::Interstitial;
     std::string title;  // the label drawn on the screen
     std::vector<ScreenButton> buttons;
+    // Where a banner or a medium rectangle sits (window pixels, origin bottom-left), so the
+    // game can keep what a player needs out from under it. Full-screen screens cover all.
+    Engine::ScreenRect rect;
 };
 
 class SandboxScreens {

@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -436,6 +437,11 @@ struct ScreensUi::Impl {
         info.network = b.network;
         info.format = b.format;
         info.title = Title(info.kind, b.network, b.format);
+        for (const View& v : views) {
+            if (v.id != b.id || !v.root) continue;
+            if (const auto* rect = v.root->GetComponent<Engine::RectTransform>())
+                info.rect = rect->Rect();
+        }
         return info;
     }
 
@@ -578,6 +584,8 @@ void ScreensUi::OnRawEvent(const Engine::RawEvent& event) {
 void ScreensUi::Update() {
     impl_->HandleInput();
     impl_->AnswerByItself();
+    // The keys and the pad answer the screen on top, and nothing under it.
+    Engine::Input::SetKeysCaptured(!impl_->modals.empty());
     if (impl_->dirty) impl_->Rebuild();
     impl_->Refresh();
 }

@@ -4,6 +4,7 @@
 #include "game/menus/Options.h"
 #include "game/world/InteractObject.h"
 #include "platform/anim/Animator.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/PostProcessVolume.h"
 
 namespace Dusklore {
@@ -113,8 +114,14 @@ void GameManager2::RunEvent(int index) {
             radio2->Owner().SetActive(true);
             Player().LockMovement();
             Talk(82, 83, [](GameManager2& c) {
-                if (Engine::SceneObject* player = Engine::Runtime::Current().Find("Player"))
+                if (Engine::SceneObject* player = Engine::Runtime::Current().Find("Player")) {
                     player->GetTransform().SetPosition(kRadioStand);
+                    // Placed at the stand, the body stays there: with movement locked nothing
+                    // else would stop a slide it brought along, and the frictionless capsule
+                    // would carry it out of reach of the radio.
+                    if (auto* body = player->GetComponent<Engine::Rigidbody>())
+                        body->SetVelocity({0, 0, 0});
+                }
                 Player().InteractDistance(kRadioReach);
                 c.radio2->interactable = true;
                 c.SetHint(16);

@@ -1,5 +1,6 @@
 #include "game/menus/MenuTypes.h"
 
+#include "game/menus/AdClearance.h"
 #include "game/menus/CameraFilter.h"
 #include "game/menus/CameraFilterManager.h"
 #include "game/menus/Credit.h"
@@ -103,6 +104,8 @@ void RegisterOptions(Engine::Registry& r) {
         .Field("sensitivityValue", &Options::sensitivityValue)
         .Field("brightnessValue", &Options::brightnessValue)
         .Field("filterValue", &Options::filterValue)
+        .Field("privacyButton", &Options::privacyButton)
+        .Field("debugControls", &Options::debugControls)
         .Method("Resume", &Options::Resume)
         .Method("Home", &Options::Home)
         .Method("Exit", &Options::Exit)
@@ -116,8 +119,12 @@ void RegisterOptions(Engine::Registry& r) {
         .Method("BrightnessDown", &Options::BrightnessDown)
         .Method("BrightnessUp", &Options::BrightnessUp)
         .Method("NextFilter", &Options::NextFilter)
-        .Method("TogglePause", &Options::TogglePause);
+        .Method("TogglePause", &Options::TogglePause)
+        .Method("PrivacyOptions", &Options::PrivacyOptions)
+        .Method("ResetConsent", &Options::ResetConsent);
     ScreenMethods(options);
+
+    r.Component<AdClearance>("AdClearance").Field("margin", &AdClearance::margin);
 
     r.Component<LoadFailureNotice>("LoadFailureNotice")
         .Field("seconds", &LoadFailureNotice::seconds);

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ads/GDPRManager.h"
 #include "game/dialogue/Languages.h"
 #include "game/dialogue/LocalizedText.h"
 #include "game/framework/SettingsKeys.h"
 #include "game/player/GameControlManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/WatchAdController.h"
+#include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderSystem.h"
 
@@ -67,7 +69,14 @@ void Options::FillLanguageList() {
 
 void Options::Update() {
     if (Input::GetKeyDown(KeyCode::Escape) && active) TogglePause();
-    if (optionsPanel && optionsPanel->ActiveSelf()) ShowFilterValue();
+    const bool panelShown = optionsPanel && optionsPanel->ActiveSelf();
+    if (panelShown) {
+        ShowFilterValue();
+        ShowConsentControls();
+    }
+    // An interstitial asked for on opening, or the privacy form, ends by setting the time
+    // scale to 1; under the pause panel the game must not run on behind it.
+    if (active && panelShown && Engine::Time::TimeScale() != 0) Engine::Time::SetTimeScale(0);
 
     if (Input::GetKeyDown(KeyCode::Alpha1) && active) {
         SensitivityDown();
@@ -215,6 +224,31 @@ void Options::Home() {
 
 void Options::Exit() {
     Engine::Application::Quit();
+}
+
+void Options::PrivacyOptions() {
+    TrevikAds::GDPRManager* consent = TrevikAds::GDPRManager::Instance();
+    if (!consent) {
+        Engine::Log::Info("No Ads");
+        return;
+    }
+    consent->ShowPolicy();
+}
+
+void Options::ResetConsent() {
+    if (TrevikAds::GDPRManager* consent = TrevikAds::GDPRManager::Instance()) {
+        consent->ResetConsentInformation();
+        Engine::Log::Info("Consent: the stored answer is forgotten; the next start asks again");
+    }
+}
+
+void Options::ShowConsentControls() {
+    // The ads root comes a frame after the first scene, and not at all without ads: asked
+    // while the panel is up rather than once at start.
+    const bool ads = TrevikAds::GDPRManager::Instance() != nullptr;
+    if (privacyButton && privacyButton->ActiveSelf() != ads) privacyButton->SetActive(ads);
+    const bool debug = ads && debugControlsShown;
+    if (debugControls && debugControls->ActiveSelf() != debug) debugControls->SetActive(debug);
 }
 
 void Options::ShowValues() {

@@ -20,6 +20,12 @@
 // the scene authors its entries; without an authored brightness material the renderer's
 // default one ("Materials/Brightness") is used, so the picture and the setting agree.
 //
+// Both screens carry a "Privacy options" button that brings the consent library's privacy
+// options form up again (hidden in a run without the ads framework), and, in a run started
+// with --debug, a "Reset consent" control that forgets the stored answer so that the next
+// start asks again. While the pause panel is up the game stays still, whatever ran on top of
+// it (a full-screen ad, the privacy form) set the time scale to when it ended.
+//
 // Put it on an object that stays shown while the panel is hidden: the panel is `optionsPanel`.
 
 #include <memory>
@@ -67,6 +73,12 @@ public:
     Engine::Ref<Engine::TextLabel> sensitivityValue;
     Engine::Ref<Engine::TextLabel> brightnessValue;
     Engine::Ref<Engine::TextLabel> filterValue;
+    // The privacy options button, and the debugging controls shown only with --debug.
+    Engine::Ref<Engine::SceneObject> privacyButton;
+    Engine::Ref<Engine::SceneObject> debugControls;
+
+    // Set from the command line (--debug) before the first scene.
+    static inline bool debugControlsShown = false;
 
     void Start() override;
     void Update() override;
@@ -91,6 +103,9 @@ public:
     void BrightnessUp() { StepBrightness(+BrightnessStep); }
     void NextFilter();
     void TogglePause();
+    // The privacy options form of the consent library; the reset of its stored answer.
+    void PrivacyOptions();
+    void ResetConsent();
 
     // The font field a language row's dialogue uses.
     const std::string& DialogueFont(int row) const;
@@ -101,6 +116,7 @@ private:
     void FillLanguageList();
     void ShowValues();
     void ShowFilterValue();
+    void ShowConsentControls();
     // The filter the volume shows (0 to 3), else the stored one.
     int ShownFilter() const;
 

@@ -116,6 +116,14 @@ void Input::SetCursorLock(bool locked) {
     if (current) current->cursorLocked_ = locked;
 }
 
+bool Input::KeysCaptured() {
+    return current && current->keysCaptured_;
+}
+
+void Input::SetKeysCaptured(bool captured) {
+    if (current) current->keysCaptured_ = captured;
+}
+
 float Input::GamepadLookRate() {
     return current ? current->gamepadLookRate_ : kDefaultGamepadLookRate;
 }
@@ -195,6 +203,12 @@ void Input::OnFrameBegin() {
 }
 
 void Input::OnRawEvent(const RawEvent& event) {
+    if (keysCaptured_) {
+        const auto* k = std::get_if<KeyEvent>(&event);
+        const auto* g = std::get_if<GamepadButtonEvent>(&event);
+        if ((k && k->down) || (g && g->down) || std::holds_alternative<GamepadAxisEvent>(event))
+            return;
+    }
     if (auto* k = std::get_if<KeyEvent>(&event); k && k->down) anyPress_ = true;
     if (auto* b = std::get_if<PointerButtonEvent>(&event); b && b->down) anyPress_ = true;
     if (auto* t = std::get_if<TouchEvent>(&event); t && t->phase == TouchEvent::Phase::Began)

@@ -121,6 +121,13 @@ public:
     static bool CursorLocked();
     static void SetCursorLock(bool locked);
 
+    // ---- an overlay that reads the keys and the pad itself (a modal screen above the game)
+    // holds them while it is up: presses of keys and gamepad buttons and stick motion reach
+    // nothing in the game. Releases still do, so nothing held when it came up stays down.
+    // The pointer and touches go on as ever: the overlay's own buttons take them. ----
+    static bool KeysCaptured();
+    static void SetKeysCaptured(bool captured);
+
     // ---- the right stick's look speed ----
     static float GamepadLookRate();
     static void SetGamepadLookRate(float axisUnitsPerFrame);
@@ -196,6 +203,7 @@ private:
     bool anyPress_ = false;
     Vec2 lockedPointerDelta_{0, 0};
     bool cursorLocked_ = false;
+    bool keysCaptured_ = false;
 
     std::vector<Touch> touches_;
     std::vector<Touch> endsNextFrame_;  // touches that began and ended in one frame

@@ -336,9 +336,16 @@ TEST_F(GameScene2Test, TheSeaSilencesTheRadioAndTheDialTurnsAgainOnlyAfterSixSec
 TEST_F(GameScene2Test, SetDownBeforeTheClosetHeStandsAtTheRadioAndReachesFifteenMetresToTheEnd) {
     PlayTo(16);
     Next();
+    // A nudge while Pella speaks (the door, a step that had not quite ended): the body that
+    // is set down at the stand must not carry it along, or the frictionless capsule slides
+    // away from the radio while movement is locked, and the dial is out of reach.
+    Frames(5);
+    Player()->movement->rb->SetVelocity({0.05f, 0, 0.09f});
     ASSERT_TRUE(PlayUntil([&] { return chapter->radio2->interactable; }));
     EXPECT_LT(Flat(Body(), kRadioStand), 0.05f);
     EXPECT_LT(std::fabs(Body().y - kRadioStand.y), 0.1f);
+    runtime->Simulate(60, 1.0f / 60);
+    EXPECT_LT(Flat(Body(), kRadioStand), 0.05f) << "a minute later, still at the stand";
     EXPECT_EQ(Player()->interact->distance, 15);
     EXPECT_TRUE(chapter->radio2->Owner().ActiveInHierarchy());
     EXPECT_FALSE(chapter->radioHolder) << "the spot is gone, the radio stands there";

@@ -27,7 +27,7 @@ struct Chapter {
 // DUSK_PRINT_STORY_HASHES=1 to see the new values.
 const Chapter kChapters[] = {
     {"GameScene1", "GameScene2", 0xa2b897abbdc2d6fcull},
-    {"GameScene2", "GameScene3", 0xc6a87a6b764f939full},
+    {"GameScene2", "GameScene3", 0x41d69789e44aaae9ull},
     {"GameScene3", "GameScene4", 0xbf1aeb9b2722cb68ull},
     {"GameScene4", "GameScene5", 0x8fe0f1091c94308bull},
     {"GameScene5", "GameScene6", 0xb8fb08287b08182dull},

@@ -125,4 +125,22 @@ TEST_F(KeysTest, PointerPressThisFrameAndItsPosition) {
     EXPECT_EQ(ButtonState(1), "-");
 }
 
+// A modal screen over the game reads the keys and the pad itself: while it holds them, their
+// presses reach nothing in the game, but a key held when it came up is still let go.
+TEST_F(KeysTest, CapturedKeysAndButtonsReachNothingButTheirReleasesStillCome) {
+    script->At(1).Press(KeyCode::W);
+    Step();
+    ASSERT_TRUE(Input::GetKey(KeyCode::W));
+    Input::SetKeysCaptured(true);
+    script->Now().Tap(KeyCode::Escape).Tap(GamepadButton::South).Release(KeyCode::W);
+    Step();
+    EXPECT_EQ(KeyState(KeyCode::Escape), "-");
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::E)) << "the pad's South stands for E";
+    EXPECT_EQ(KeyState(KeyCode::W), "U") << "the held key is let go";
+    Input::SetKeysCaptured(false);
+    script->Now().Tap(KeyCode::Escape);
+    Step();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+}
+
 }  // namespace
