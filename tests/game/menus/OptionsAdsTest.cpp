@@ -6,8 +6,10 @@
 // under an ad at the window sizes players use.
 
 #include <fstream>
+#include <functional>
 
 #include "../player/ShippedAssetsFixture.h"
+#include "ads/GoogleAdsManager.h"
 #include "ads/NativeAdsManager.h"
 #include "game/menus/AdClearance.h"
 #include "game/menus/Options.h"
@@ -49,16 +51,35 @@ protected:
         return dynamic_cast<HeadlessAppServices&>(runtime->Services());
     }
 
-    // The sandbox and the shipped ads root, past their start sequence (banner, app-open ad).
-    void StartAds() {
+    void BeforeHud() override {
         std::filesystem::create_directories(root);
         std::ofstream(root / "services.json") << kQuickAds;
         Services::SandboxOptions o;
         o.configFile = root / "services.json";
         o.stateDir = root / "state";
         services = &Services::Registry::Install(*runtime, o);
+    }
+
+    // The shipped ads root, past its start sequence (banner, app-open ad).
+    void StartAds() {
         ASSERT_NE(runtime->Instantiate("TrevikAds"), nullptr);
         Run(14);
+    }
+    // Steps a tenth of a second at a time until `done`, for at most `seconds`.
+    bool RunUntil(const std::function<bool()>& done, float seconds = 10) {
+        for (float t = 0; t < seconds; t += 0.1f) {
+            if (done()) return true;
+            Run(0.1f);
+        }
+        return done();
+    }
+    bool NoFullScreenAd() {
+        return services->Screens().Current().kind == Services::ScreenKind::None;
+    }
+    bool SecondSlotUp() {
+        for (const auto& b : services->Screens().Banners())
+            if (b.kind == Services::ScreenKind::MediumRectangle && b.rect.width > 0) return true;
+        return false;
     }
     void Run(float seconds) {
         runtime->Simulate(seconds);
@@ -93,12 +114,20 @@ protected:
     void OpenPanel(const std::string& scene) {
         runtime->LoadSceneNow(scene);
         Frames(3);
+        // A full-screen ad up now (one the last scene asked for) takes the keys first. The
+        // pause asks for an interstitial, and one that finds none ready hides the banners,
+        // the second slot among them: have one ready.
+        ASSERT_TRUE(RunUntil([&] {
+            return NoFullScreenAd() &&
+                   TrevikAds::GoogleAdsManager::Instance()->isInterstitialLoaded();
+        }));
         if (scene == "MainMenu")
             Click("MenuCanvas/MainMenu/OptionsButton");
         else
             Key(KeyCode::Escape);
         // Opening the pause asks for an interstitial; it closes on its own.
-        Run(1.5f);
+        Run(0.5f);
+        EXPECT_TRUE(RunUntil([&] { return NoFullScreenAd() && SecondSlotUp(); }));
     }
     std::string PanelOf(const std::string& scene) const {
         return scene == "MainMenu" ? kMenuPanel : kPausePanel;
@@ -187,11 +216,12 @@ TEST_F(OptionsAdsTest, ThePausePanelShowsTheSecondSlotInsteadOfTheTopBanner) {
     };
     ASSERT_EQ(kinds(), std::vector{Services::ScreenKind::Banner});
     Key(KeyCode::Escape);
-    Run(1);
-    EXPECT_EQ(kinds(), std::vector{Services::ScreenKind::MediumRectangle});
+    EXPECT_TRUE(RunUntil([&] {
+        return NoFullScreenAd() && kinds() == std::vector{Services::ScreenKind::MediumRectangle};
+    })) << "the slot replaces the banner";
     Click(std::string(kPausePanel) + "/Resume");
-    Run(3);
-    EXPECT_EQ(kinds(), std::vector{Services::ScreenKind::Banner});
+    EXPECT_TRUE(RunUntil([&] { return kinds() == std::vector{Services::ScreenKind::Banner}; }))
+        << "the banner comes back";
 }
 
 // What a player reaches or reads on a panel: its buttons, its list and every text on it.
@@ -219,7 +249,7 @@ TEST_F(OptionsAdsTest, NoControlOfEitherPanelIsUnderTheSecondSlotAtCommonWindowS
             Device().screenWidth = size.width;
             Device().screenHeight = size.height;
             OpenPanel(scene);
-            Run(1);
+            Run(0.5f);
             ScreenRect ad;
             for (const auto& b : services->Screens().Banners())
                 if (b.kind == Services::ScreenKind::MediumRectangle) ad = b.rect;

@@ -30,8 +30,13 @@ protected:
                                       "resources");
         o.runStartHooks = false;
         runtime = Dusklore::CreateGameRuntime(std::move(o));
+        BeforeHud();
         Dusklore::GameControlsSpawner::OnRuntimeInitialized(*runtime);
     }
+    // What a test sets up before the HUD comes, as the program does before its first frame
+    // (the sandbox services with a configuration of its own, which the HUD would otherwise
+    // install with the packaged one).
+    virtual void BeforeHud() {}
     void TearDown() override {
         runtime.reset();
         std::filesystem::remove_all(root);
