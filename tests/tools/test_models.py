@@ -161,10 +161,10 @@ class ShippedModelsTest(unittest.TestCase):
         self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
 
     def test_figures_carry_the_clips_the_story_plays(self):
-        needed = {"Father": {"Idle", "Walk", "Talk", "Wave"}, "Mother": {"Idle", "Walk", "Talk"},
-                  "Boy": {"Idle", "Walk"}, "Doll": {"Idle", "Walk", "Talk"}, "Kid": {"Idle", "Talk"},
-                  "Officer": {"Idle", "Walk", "Talk"}, "Vexmoor": {"Idle", "Walk"}, "Cat": {"Idle", "Walk", "Tail", "Talk"},
-                  "Hand": {"Idle", "Grab"}}
+        needed = {"Father": {"idle", "walk", "talk", "wave"}, "Mother": {"idle", "walk", "talk"},
+                  "Boy": {"idle", "walk"}, "Doll": {"idle", "walk", "talk"}, "Kid": {"idle", "talk"},
+                  "Officer": {"idle", "walk", "talk"}, "Vexmoor": {"idle", "walk"},
+                  "Cat": {"idle", "walk", "tail", "talk"}, "Hand": {"idle", "grab"}}
         for name, clips in needed.items():
             with self.subTest(name):
                 doc, _ = gltf_read.load((MODELS / (name + ".glb")).read_bytes())

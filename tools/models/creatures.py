@@ -112,25 +112,25 @@ def cat():
 
 
 def cat_clips():
-    idle = Clip("Idle", 3.0)
+    idle = Clip("idle", 3.0)
     idle.rotate("Torso", *cycle(3.0, (0, 0, 0), (-1.5, 0, 0)))
     idle.rotate("Head", *cycle(3.0, (0, 0, 0), (3, 10, 2), (0, 0, 0), (-2, -8, -1)))
     idle.rotate("Tail", *cycle(3.0, (0, 0, 6), (0, 0, -6)))
     idle.rotate("Tail2", *cycle(3.0, (0, 0, 8), (0, 0, -8)))
     idle.rotate("Tail3", *cycle(3.0, (0, 0, 10), (0, 0, -10)))
-    walk = Clip("Walk", 0.6)
+    walk = Clip("walk", 0.6)
     for leg, phase in (("FrontLegL", 0), ("HindLegR", 0), ("FrontLegR", 1), ("HindLegL", 1)):
         a, b = ((-25, 0, 0), (20, 0, 0)) if phase == 0 else ((20, 0, 0), (-25, 0, 0))
         walk.rotate(leg, *cycle(0.6, a, b))
     walk.rotate("Head", *cycle(0.6, (2, 0, 0), (-2, 0, 0)))
     walk.rotate("Tail", *cycle(0.6, (-10, 0, 4), (-10, 0, -4)))
     walk.move("Model", *cycle(0.6, (0, 0, 0), (0, 0.008, 0), (0, 0, 0), (0, 0.008, 0)))
-    tail = Clip("Tail", 1.6)
+    tail = Clip("tail", 1.6)
     # A slow, annoyed swish from side to side, the tip lagging behind.
     tail.rotate("Tail", *cycle(1.6, (0, 0, 18), (0, 0, -18)))
     tail.rotate("Tail2", (0, (0, 0, 0)), (0.2, (0, 0, 22)), (1.0, (0, 0, -22)), (1.6, (0, 0, 0)))
     tail.rotate("Tail3", (0, (0, 0, -10)), (0.4, (0, 0, 30)), (1.2, (0, 0, -30)), (1.6, (0, 0, -10)))
-    talk = Clip("Talk", 2.0)
+    talk = Clip("talk", 2.0)
     talk.rotate("Head", (0, (0, 0, 0)), (0.4, (6, 0, 8)), (0.9, (-3, 6, -4)), (1.5, (5, -4, 6)), (2.0, (0, 0, 0)))
     talk.rotate("Neck", *cycle(2.0, (0, 0, 0), (4, 0, 0)))
     talk.rotate("Tail3", *cycle(2.0, (0, 0, 15), (0, 0, -15)))
@@ -207,12 +207,12 @@ def hand():
 
 
 def hand_clips(fingers):
-    idle = Clip("Idle", 2.6)
+    idle = Clip("idle", 2.6)
     idle.rotate("Arm", *cycle(2.6, (0, 0, 1.5), (1.5, 0, -1.5)))
     for i, name in enumerate(fingers):
         idle.rotate(name, *cycle(2.6, (4 + i, 0, 0), (12 - i, 0, 0)))
         idle.rotate(name + "Mid", *cycle(2.6, (6, 0, 0), (14, 0, 0)))
-    grab = Clip("Grab", 0.9)
+    grab = Clip("grab", 0.9)
     # Fingers fly open, then close hard towards the palm, the tips last.
     grab.rotate("Wrist", (0, (0, 0, 0)), (0.25, (-20, 0, 0)), (0.6, (25, 0, 0)), (0.9, (30, 0, 0)))
     for i, name in enumerate(fingers):

@@ -28,7 +28,7 @@ class Build:
                  calf=0.055, ankle_r=0.04, upper_arm=0.045, fore_arm=0.037, hand=0.045, foot_len=0.25,
                  neck_r=0.045, skirt=None, coat=None, sleeves="long", trousers=True, hair_style="short",
                  colours={}, face=None, names={}, parents={}, arm_out=8.0, bare_feet=False, cap=False,
-                 segs=14, stoop=0.0, belly=0.0, chest_shape=0.0, joint_at={}, hem=0.06)
+                 segs=14, stoop=0.0, belly=0.0, chest_shape=0.0, joint_at={}, hem=0.06, fingers=0.0)
         d.update(kw)
         self.__dict__.update(d)
 
@@ -165,6 +165,14 @@ def build_person(b):
         palm_c = tuple(w + d * h * 1.0 for w, d in zip(wr, dn))
         part.extend(ellipsoid(palm_c, (h * 0.45, h * 1.15, h * 0.8), 10, 8, cells["skin"], ((hand_j, 1.0),),
                               axis=dn, front=(0, 0, 1)))
+        if b.fingers:
+            # Long separate fingers hanging from the palm, a little spread.
+            for k, spread in enumerate((-1.5, -0.5, 0.5, 1.5)):
+                root = (palm_c[0] + dn[0] * h, palm_c[1] + dn[1] * h * 0.9, palm_c[2] + spread * h * 0.28)
+                tip = (root[0] + sgn * 0.01 * spread, root[1] - b.fingers * (1 - 0.12 * abs(spread)),
+                       root[2] + spread * 0.012 + 0.02)
+                part.extend(tube(root, tip, (h * 0.12, h * 0.12), (h * 0.06, h * 0.06), 6, cells["skin"],
+                                 lambda t: ((hand_j, 1.0),), rings=2, round_start=0.5, round_end=0.8))
         thumb_c = (palm_c[0] - sgn * 0.0, palm_c[1] + h * 0.1, palm_c[2] + h * 0.75)
         part.extend(ellipsoid(thumb_c, (h * 0.22, h * 0.55, h * 0.22), 8, 6, cells["skin"], ((hand_j, 1.0),),
                               axis=(0.0, -0.85, 0.5)))
@@ -178,7 +186,7 @@ def build_person(b):
 def _trunk(b, mesh, cells, J, pos):
     root_j, hips_j, torso_j, neck_j, head_j = J("root"), J("hips"), J("torso"), J("neck"), J("head")
     segs = b.segs + 6
-    crotch = b.hip - 0.07
+    crotch = b.hip - 0.045
     # Trousers or skirt top: the pelvis, from the crotch to just above the waist.
     pelvis = [(crotch - b.hip, b.hip_w * 0.45, b.hip_d * 0.55), (crotch - b.hip + 0.03, b.hip_w * 0.85, b.hip_d * 0.85),
               (0.0, b.hip_w * 0.95, b.hip_d * 0.95), (b.waist - b.hip, b.waist_w * 1.0, b.waist_d * 1.0),
@@ -315,7 +323,7 @@ def _head(b, mesh, cells, J, pos):
 
 
 def humanoid_clips(b, sk, wave=True, walk_period=1.0, stride=24.0, extra=()):
-    """Idle, Walk, Talk and Wave on whatever joints this body has."""
+    """idle, walk, talk and wave on whatever joints this body has."""
     have = set(sk.keys)
     n = lambda role, side=None: b.joint_name(role, side)
 
@@ -323,7 +331,7 @@ def humanoid_clips(b, sk, wave=True, walk_period=1.0, stride=24.0, extra=()):
         if name in have:
             clip.rotate(name, *keys)
 
-    idle = Clip("Idle", 3.0)
+    idle = Clip("idle", 3.0)
     rot(idle, n("torso"), *cycle(3.0, (1.0, 0, 0), (-1.0, 0, 0)))
     rot(idle, n("head"), *cycle(3.0, (0, 0, 0), (2, 5, 0), (0, 0, 0), (-1, -4, 0)))
     for side, sgn in (("l", 1), ("r", -1)):
@@ -332,7 +340,7 @@ def humanoid_clips(b, sk, wave=True, walk_period=1.0, stride=24.0, extra=()):
     if n("root") in have:
         idle.move(n("root"), *cycle(3.0, (0, 0, 0), (0, 0.006, 0)))
 
-    walk = Clip("Walk", walk_period)
+    walk = Clip("walk", walk_period)
     p = walk_period
     half = p / 2
     for side, phase in (("l", 0.0), ("r", half)):
@@ -359,7 +367,7 @@ def humanoid_clips(b, sk, wave=True, walk_period=1.0, stride=24.0, extra=()):
     if n("root") in have:
         walk.move(n("root"), *cycle(p, (0, 0, 0), (0, 0.025, 0), (0, 0, 0), (0, 0.025, 0)))
 
-    talk = Clip("Talk", 2.4)
+    talk = Clip("talk", 2.4)
     rot(talk, n("head"), (0, (0, 0, 0)), (0.4, (5, 3, 2)), (0.8, (-2, -2, 0)), (1.3, (4, 6, -2)), (1.8, (0, -3, 1)),
         (2.4, (0, 0, 0)))
     rot(talk, n("torso"), *cycle(2.4, (0, 0, 0), (2, 3, 0), (0, -2, 0)))
@@ -371,7 +379,7 @@ def humanoid_clips(b, sk, wave=True, walk_period=1.0, stride=24.0, extra=()):
     clips = [idle, walk, talk]
     if wave:
         # The arm goes up and out to the side, well clear of the head, and the forearm waves.
-        wave_c = Clip("Wave", 2.0)
+        wave_c = Clip("wave", 2.0)
         up = (-10, 0, -135)
         rot(wave_c, n("arm", "r"), (0, (0, 0, -3)), (0.35, up), (1.65, up), (2.0, (0, 0, -3)))
         rot(wave_c, n("elbow", "r"), (0, (0, 0, 0)), (0.35, (0, 0, -20)), (0.6, (0, 0, 15)), (0.85, (0, 0, -20)),

@@ -66,7 +66,7 @@ def boy():
                  elbow=0.82, wrist=0.63, neck=1.08, head_base=1.13, head_h=0.22, head_w=0.09, head_d=0.1,
                  hip_w=0.12, hip_d=0.085, waist_w=0.11, waist_d=0.08, chest_w=0.12, chest_d=0.085,
                  thigh=0.055, calf=0.042, ankle_r=0.028, upper_arm=0.033, fore_arm=0.028, hand=0.034, foot_len=0.18,
-                 neck_r=0.034, hair_style="messy", face=face, names=names, parents=parents, bare_feet=True,
+                 neck_r=0.034, hair_style="messy", face=face, names=names, parents=parents, bare_feet=True, hem=0.11,
                  joint_at={"l_hand": (0.2, 0.62, 0.0), "r_hand": (-0.2, 0.62, 0.02)},
                  colours={"top_shader": cloth("#9AB0C8", stripes="#E8E4DA", stripe_every=0.1, seed=73),
                           "bottom_shader": cloth("#9AB0C8", stripes="#E8E4DA", stripe_every=0.1, seed=79)})
@@ -120,14 +120,15 @@ def doll():
 
 def vexmoor():
     """Too tall, too thin, arms that reach the knees and a grin with too many teeth."""
-    face = Face(skin="#A8A498", hair=None, eyes="hollow", eye_size=(8.0, 0.05), eye_apart=20.0, eye_height=0.55,
+    face = Face(skin="#A8A498", hair=None, eyes="hollow", eye_size=(11.0, 0.075), eye_apart=21.0, eye_height=0.55,
                 brows=False, mouth="grin", mouth_width=34.0, mouth_height=0.24, seed=139)
     names = _names(neck="Neck2")
     parents = _parents(head="neck")
     return Build(hip=1.3, leg_x=0.13, knee=0.68, ankle=0.1, waist=1.4, chest=2.1, shoulder=2.5, shoulder_x=0.27,
-                 elbow=1.93, wrist=1.32, neck=2.55, head_base=2.62, head_h=0.5, head_w=0.14, head_d=0.16,
-                 hip_w=0.17, hip_d=0.13, waist_w=0.13, waist_d=0.1, chest_w=0.2, chest_d=0.13, stoop=0.18,
-                 thigh=0.07, calf=0.05, ankle_r=0.035, upper_arm=0.045, fore_arm=0.038, hand=0.09, foot_len=0.3,
+                 elbow=1.86, wrist=1.2, neck=2.55, head_base=2.6, head_h=0.37, head_w=0.13, head_d=0.15,
+                 hip_w=0.17, hip_d=0.13, waist_w=0.13, waist_d=0.1, chest_w=0.2, chest_d=0.13, stoop=0.5,
+                 thigh=0.07, calf=0.05, ankle_r=0.035, upper_arm=0.045, fore_arm=0.036, hand=0.07, foot_len=0.3,
+                 fingers=0.24,
                  neck_r=0.045, coat=0.2, hair_style="bald", face=face, names=names, parents=parents, arm_out=6.0,
                  joint_at={"neck": (0.0, 2.0, 0.05)},
                  colours={"coat": "#18161A", "top": "#18161A", "bottom": "#141216", "shoes": "#0A0A0A"})
