@@ -220,6 +220,7 @@ void RegisterWorldTypes(Engine::Registry& r) {
         .Field("ronHand", &Item::ronHand)
         .Field("positionOffset", &Item::positionOffset)
         .Field("rotationOffset", &Item::rotationOffset)
+        .Field("viewOffset", &Item::viewOffset)
         .Method("Unparent", &Item::Unparent);
 
     r.Component<Door>("Door")

@@ -47,7 +47,7 @@ void Item::Update() {
         t.SetLocalRotation(Engine::Euler(rotationOffset));
     } else {
         if (t.Parent() != _defaultParent.Get()) t.SetParent(_defaultParent.Get(), true);
-        t.SetLocalPosition({0, 0, 0});
+        t.SetLocalPosition(viewOffset);
         t.SetLocalRotation(Engine::Identity());
     }
 }

@@ -1,11 +1,11 @@
 #pragma once
 // A held item, on the root of its template under "Prefabs/". The player facade puts it
-// under the view; from then on it sits at the view's origin, or, while the third-person
-// character is shown, in that character's hand at the authored offsets. Its local pose is
-// rewritten every frame, so it cannot drift. A mode change puts it back under the view at
-// once; the next frame picks the hand again if the character is shown. When the hand leaves
-// the slot (the character hidden for a cutscene) the item leaves the hand at once too, so
-// it is not hidden along with the character.
+// under the view; from then on it sits at `viewOffset` from the view's origin, or, while the
+// third-person character is shown, in that character's hand at the authored offsets. Its local pose
+// is rewritten every frame, so it cannot drift. A mode change puts it back under the view at once;
+// the next frame picks the hand again if the character is shown. When the hand leaves the slot (the
+// character hidden for a cutscene) the item leaves the hand at once too, so it is not hidden along
+// with the character.
 
 #include <memory>
 #include <string>
@@ -25,6 +25,9 @@ public:
     std::shared_ptr<TransformVar> ronHand;
     Engine::Vec3 positionOffset{0, 0, 0};
     Engine::Vec3 rotationOffset{0, 0, 0};  // Euler degrees
+    // Where the item sits under the first-person view. A big item (the doll) is held low and
+    // to the side, so it does not cover what the player looks at.
+    Engine::Vec3 viewOffset{0, 0, 0};
 
     void Awake() override;
     void OnEnable() override;

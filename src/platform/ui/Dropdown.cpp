@@ -151,7 +151,9 @@ void Dropdown::Show() {
 
     SceneObject& list = runtime.CreateObject("Dropdown List", &root);
     AddRect(list, {0, 0}, {0, 0}, {0, 0}, {x, y}, {width, height});
-    list.AddComponent<Image>().color = listColor;
+    // Opaque whatever the authored colour says: the open list must hide the labels under it,
+    // and even a nearly opaque colour lets bright text show through on a dark panel.
+    list.AddComponent<Image>().color = Color(Vec3(listColor), 1);
     list.AddComponent<RectMask>();
     list_ = &list;
 

@@ -44,7 +44,7 @@ public:
     float listHeight = 320;
     float itemFontSize = 24;
     std::string itemFont = "latin";
-    Color listColor{0.12f, 0.12f, 0.12f, 0.95f};
+    Color listColor{0.12f, 0.12f, 0.12f, 1};  // drawn opaque: its alpha is not used
     Color itemColor{0, 0, 0, 0};
     Color selectedColor{1, 1, 1, 0.18f};
     Color highlightColor{1, 1, 1, 0.32f};  // the entry the arrows are on

@@ -16,12 +16,15 @@
 #include "game/menus/Options.h"
 #include "game/player/GameControllerModeManager.h"
 #include "game/world/InteractObject.h"
+#include "game/world/Item.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Settings.h"
 #include "platform/nav/NavIndicator.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Frustum.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/PostProcessVolume.h"
 #include "platform/render/PostProfileAsset.h"
 
@@ -352,6 +355,38 @@ TEST_F(GameScene2Test, SetDownBeforeTheClosetHeStandsAtTheRadioAndReachesFifteen
     EXPECT_EQ(reach, std::vector<float>(7, 15.0f)) << "events 17 to 23";
     EXPECT_EQ(Player()->interact->distance, 15);
     EXPECT_EQ(scenesStarted, std::vector<std::string>{"GameScene3"});
+}
+
+// Pella rides in his arms for most of the chapter. In first person she is held low at the
+// side: the middle of the picture, where the crosshair and the things he uses are, stays
+// clear, and she takes only a corner of it.
+TEST_F(GameScene2Test, InFirstPersonTheHeldDollKeepsOutOfTheMiddleOfTheView) {
+    PlayTo(1);
+    ASSERT_TRUE(PlayUntil([&] { return Player()->CheckItem("Doll"); }));
+    Frames(2);
+    ASSERT_NE(Camera::Main(), nullptr);
+    const glm::mat4 toClip = Camera::Main()->Describe(16.0f / 9.0f).ViewProjection();
+    glm::vec2 low{1, 1}, high{-1, -1};
+    int parts = 0;
+    for (MeshRenderer* part :
+         Player()->GetItem()->Owner().GetComponentsInChildren<MeshRenderer>()) {
+        const Aabb box = part->WorldBounds();
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec4 at = toClip * glm::vec4(corner & 1 ? box.max.x : box.min.x,
+                                                    corner & 2 ? box.max.y : box.min.y,
+                                                    corner & 4 ? box.max.z : box.min.z, 1);
+            ASSERT_GT(at.w, 0) << "a part of her is behind the eye";
+            const glm::vec2 ndc = glm::clamp(glm::vec2(at) / at.w, -1.0f, 1.0f);
+            low = glm::min(low, ndc);
+            high = glm::max(high, ndc);
+        }
+        ++parts;
+    }
+    ASSERT_GT(parts, 0);
+    const bool overMiddle = low.x < 0.3f && high.x > -0.3f && low.y < 0.3f && high.y > -0.3f;
+    EXPECT_FALSE(overMiddle) << "she spans x " << low.x << ".." << high.x << ", y " << low.y << ".."
+                             << high.y;
+    EXPECT_LT((high.x - low.x) * (high.y - low.y) / 4, 0.1f) << "share of the picture";
 }
 
 TEST_F(GameScene2Test, ChangePpTogglesBetweenTheClosetsLookAndWhicheverFilterThePlayerChose) {

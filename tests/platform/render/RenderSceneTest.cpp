@@ -12,6 +12,7 @@
 #include "platform/render/MaterialAsset.h"
 #include "platform/render/RenderTargetPool.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
@@ -181,6 +182,38 @@ TEST_F(RenderSceneTest, ARightToLeftLabelWeighsToTheRightOfItsBox) {
     Ink latin = InkIn(Frame(), box);
     EXPECT_GT(latin.left, latin.right * 4) << latin.left << " left, " << latin.right << " right";
     EXPECT_LT(latin.fill, 0.45f);
+}
+
+TEST_F(RenderSceneTest, TheOpenListHidesWhatLiesUnderIt) {
+    ATTACH_GL();
+    Engine::SceneObject& canvasObject = runtime->CreateObject("Canvas");
+    canvasObject.AddComponent<Engine::Canvas>().scaleWithScreenSize = false;
+    // A white patch (x 90..130, rows 55..75) where the list will open, as the options'
+    // "0%" and Back lie under the language list.
+    Engine::SceneObject& patch = runtime->CreateObject("Patch", &canvasObject.GetTransform());
+    Engine::RectTransform& patchRect = patch.AddComponent<Engine::RectTransform>();
+    patchRect.anchoredPosition = {30, -20};
+    patchRect.sizeDelta = {40, 20};
+    patch.AddComponent<Engine::Image>().color = {1, 1, 1, 1};
+    // The dropdown spans rows 5..25; its three entries open below it, down to row 85.
+    Engine::SceneObject& drop = runtime->CreateObject("Language", &canvasObject.GetTransform());
+    Engine::RectTransform& dropRect = drop.AddComponent<Engine::RectTransform>();
+    dropRect.anchoredPosition = {0, 30};
+    dropRect.sizeDelta = {100, 20};
+    Engine::Dropdown& dropdown = drop.AddComponent<Engine::Dropdown>();
+    dropdown.options = {{"A", ""}, {"B", ""}, {"C", ""}};
+    dropdown.itemHeight = 20;
+    dropdown.itemFontSize = 10;
+    dropdown.listColor = {0.1f, 0.08f, 0.06f, 0.97f};  // the shipped menus' nearly opaque brown
+    const Region overPatch{100, 58, 120, 72}, besidePatch{60, 58, 80, 72};
+
+    EXPECT_GT(Measure(Frame(), overPatch).luma, 250) << "the patch shows while the list is shut";
+    dropdown.Show();
+    ASSERT_TRUE(dropdown.IsOpen());
+    PixelImage open = Frame();
+    EXPECT_LT(Measure(open, besidePatch).luma, 30) << "the list's own colour";
+    EXPECT_NEAR(Measure(open, overPatch).luma, Measure(open, besidePatch).luma, 0.5f)
+        << "nothing of the patch shows through the list";
 }
 
 TEST_F(RenderSceneTest, SpritesReachTheScreenAndFollowTheirVersion) {
