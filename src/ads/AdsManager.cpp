@@ -348,7 +348,7 @@ void AdsManager::AppOpenAds() {
 }
 
 std::string AdsManager::StorePage(const std::string& packageName) {
-    return "https://play.google.com/store/apps/details?id=" + packageName;
+    return Services::StorePage(packageName);
 }
 
 void AdsManager::RateUs() {

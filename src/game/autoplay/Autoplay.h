@@ -98,6 +98,7 @@ private:
     void End(const std::string& failure);
     void WriteClosing();
 
+    bool HandlePopups(Engine::ScriptedInput& script);
     bool HandleAdScreens(Engine::ScriptedInput& script);
     bool HandleReaders(Engine::ScriptedInput& script);
     bool HandleDialogue(Engine::ScriptedInput& script);
@@ -162,6 +163,7 @@ private:
     double adPressAt_ = -1;        // when to press the button of the ad or consent screen up now
     double screenSince_ = -1;      // real time the ad or consent screen up now came up
     double screenTime_ = 0;        // real time spent under such screens, off the bot's clock
+    double popupPressAt_ = -1;     // real time: when to answer the popup on top
 
     Target target_;
     // Used interactables and entered volumes, with the number of story events seen then.
