@@ -546,6 +546,9 @@ private:
             for (int k = 0; k < 4; ++k) {
                 float weight = std::max(static_cast<float>(w[v * 4 + size_t(k)]), 0.0f);
                 int slot = static_cast<int>(j[v * 4 + size_t(k)]);
+                // A slot that moves nothing may name any joint; point it at the first, so
+                // the vertex shader never reads past the joint table.
+                if (weight <= 0) slot = 0;
                 out.joints[k] = static_cast<uint16_t>(slot);
                 out.weights[k] = weight;
                 sum += weight;

@@ -80,6 +80,9 @@ TEST(ModelAssetTest, TheFixtureReadsIntoTheGamesFrame) {
     ASSERT_EQ(bar.primitives[0].jointBounds.size(), 2u);
     EXPECT_FLOAT_EQ(bar.primitives[0].jointBounds[0].max.y, 1) << "Root moves the lower rows";
     EXPECT_FLOAT_EQ(bar.primitives[0].jointBounds[1].min.y, 2) << "Tip moves the top row";
+    for (const Engine::ModelVertex& v : bar.primitives[0].vertices)
+        for (int k = 0; k < 4; ++k)
+            EXPECT_LT(v.joints[k], skin.joints.size()) << "every slot names a joint of the skin";
 
     // Clips: keys in the game's frame, rotations mirrored (a turn about Z changes sense).
     const Engine::ModelAnimation* wave = model->FindAnimation("wave");
