@@ -157,6 +157,12 @@ TEST_F(ModelRenderTest, TheSkinnedBarBendsWhereItsJointTurns) {
     EXPECT_FALSE(green(Measure(bent, at({0, 1.7f, 0})))) << "nothing stands above the joint";
     EXPECT_TRUE(green(Measure(bent, at({0.7f, 1, 0})))) << "the top half lies along +X";
     EXPECT_TRUE(green(Measure(bent, at({0, 0.4f, 0})))) << "Root's half stays";
+
+    // A hidden node's mesh is not drawn.
+    thing.Find("Bar")->Owner().SetActive(false);
+    Step();
+    PixelImage hidden = Engine::Testing::GlTestContext::Get().Renderer().ReadPixels();
+    EXPECT_FALSE(green(Measure(hidden, at({0, 0.4f, 0}))));
 }
 
 }  // namespace
