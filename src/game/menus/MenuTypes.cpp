@@ -1,5 +1,6 @@
 #include "game/menus/MenuTypes.h"
 
+#include "game/dialogue/LocalizedText.h"
 #include "game/menus/CameraFilter.h"
 #include "game/menus/CameraFilterManager.h"
 #include "game/menus/Credit.h"
@@ -11,10 +12,12 @@
 #include "game/menus/GameModeSelection.h"
 #include "game/menus/GraBlit.h"
 #include "game/menus/LoadFailureReturn.h"
+#include "game/menus/LoadingCard.h"
 #include "game/menus/MainMenuManager.h"
 #include "game/menus/Options.h"
 #include "game/menus/SplashScreenManager.h"
 #include "game/player/PlayerManager.h"
+#include "platform/ui/CanvasGroup.h"
 
 namespace Dusklore {
 namespace {
@@ -121,6 +124,13 @@ void RegisterOptions(Engine::Registry& r) {
 
     r.Component<LoadFailureNotice>("LoadFailureNotice")
         .Field("seconds", &LoadFailureNotice::seconds);
+    r.Component<LoadingCard>("LoadingCard")
+        .Field("card", &LoadingCard::card)
+        .Field("group", &LoadingCard::group)
+        .Field("chapter", &LoadingCard::chapter)
+        .Field("dots", &LoadingCard::dots)
+        .Field("shownAtLeast", &LoadingCard::shownAtLeast)
+        .Field("fadeSeconds", &LoadingCard::fadeSeconds);
 }
 
 void RegisterFilters(Engine::Registry& r) {
@@ -155,6 +165,7 @@ void RegisterMenuTypes(Engine::Registry& r) {
     RegisterFrontEnd(r);
     RegisterOptions(r);
     RegisterFilters(r);
+    Engine::Runtime::AddStartHook("LoadingCard", &LoadingCard::OnRuntimeInitialized);
 }
 
 }  // namespace Dusklore
