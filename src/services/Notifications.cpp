@@ -15,6 +15,7 @@
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Log.h"
+#include "services/StoredTime.h"
 
 extern char** environ;
 
@@ -23,6 +24,10 @@ namespace Services {
 namespace {
 
 using namespace std::chrono;
+
+// Every user timer of the kit is named so; a pending file naming any other unit is not obeyed
+// (the stop at cancel would otherwise stop whatever timer of the user the file names).
+constexpr const char* kUnitPrefix = "dusklore-notification-";
 
 int64_t Millis(system_clock::time_point t) {
     return duration_cast<milliseconds>(t.time_since_epoch()).count();
@@ -73,9 +78,10 @@ std::optional<std::vector<LocalNotification>> ParsePendingNotifications(const st
             if (!item[key].is_string()) return std::nullopt;
             *field = item[key].get<std::string>();
         }
-        if (n.id.empty() || !item.contains("due") || !item["due"].is_number_integer())
-            return std::nullopt;
-        n.due = system_clock::time_point(milliseconds(item["due"].get<int64_t>()));
+        std::optional<system_clock::time_point> due;
+        if (item.contains("due")) due = StoredTime<milliseconds>(item["due"]);
+        if (n.id.empty() || !due) return std::nullopt;
+        n.due = *due;
         pending.push_back(std::move(n));
     }
     return pending;
@@ -176,7 +182,7 @@ void NotificationsKit::Save() {
 void NotificationsKit::Initialize(bool cancelPendingNotifications) {
     if (!cancelPendingNotifications || pending_.empty()) return;
     for (const LocalNotification& n : pending_) {
-        if (n.timerUnit.empty()) continue;
+        if (n.timerUnit.rfind(kUnitPrefix, 0) != 0) continue;
         std::string output;
         // A timer that already fired or was removed by hand is not an error worth a line.
         RunCommand({options_.stopCommand, "--user", "stop", n.timerUnit + ".timer"}, &output);
@@ -226,7 +232,7 @@ void NotificationsKit::Poll() {
 
 bool NotificationsKit::StartTimer(LocalNotification& n) {
     const auto left = duration_cast<seconds>(n.due - Now()).count();
-    const std::string unit = "dusklore-notification-" + n.id;
+    const std::string unit = kUnitPrefix + n.id;
     std::vector<std::string> argv{options_.timerCommand,
                                   "--user",
                                   "--collect",

@@ -7,6 +7,7 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Log.h"
 #include "services/ScreensUi.h"
+#include "services/StoredTime.h"
 
 namespace Services {
 namespace {
@@ -40,11 +41,15 @@ std::optional<StoredConsent> ReadStoredConsent(const std::filesystem::path& file
     if (!in) return std::nullopt;
     std::stringstream text;
     text << in.rdbuf();
-    auto json = nlohmann::json::parse(text.str(), nullptr, false);
-    if (json.is_discarded() || !json.is_object() || !json.contains("choice") ||
-        !json.contains("time") || !json["time"].is_number_integer()) {
-        Engine::Log::Warning("consent: " + file.string() +
-                             " is damaged; consent will be asked again");
+    return ParseStoredConsent(text.str(), file.string());
+}
+
+std::optional<StoredConsent> ParseStoredConsent(const std::string& text, const std::string& name) {
+    auto json = nlohmann::json::parse(text, nullptr, false);
+    std::optional<system_clock::time_point> date;
+    if (json.is_object() && json.contains("time")) date = StoredTime<seconds>(json["time"]);
+    if (!date || !json.contains("choice")) {
+        Engine::Log::Warning("consent: " + name + " is damaged; consent will be asked again");
         return std::nullopt;
     }
     StoredConsent c;
@@ -53,26 +58,28 @@ std::optional<StoredConsent> ReadStoredConsent(const std::filesystem::path& file
                : choice == "decline" ? ConsentChoice::Declined
                                      : ConsentChoice::None;
     if (c.choice == ConsentChoice::None) return std::nullopt;
-    c.date = system_clock::time_point(seconds(json["time"].get<int64_t>()));
+    c.date = *date;
     return c;
+}
+
+std::string FormatStoredConsent(const StoredConsent& consent) {
+    const int64_t secs = duration_cast<seconds>(consent.date.time_since_epoch()).count();
+    // The date is for people reading the file; the time (seconds since 1970) is what counts.
+    nlohmann::json json{{"choice", ChoiceKey(consent.choice)}, {"time", secs}};
+    const year_month_day ymd{floor<days>(consent.date)};
+    std::ostringstream date;
+    date << static_cast<int>(ymd.year()) << '-' << (unsigned(ymd.month()) < 10 ? "0" : "")
+         << unsigned(ymd.month()) << '-' << (unsigned(ymd.day()) < 10 ? "0" : "")
+         << unsigned(ymd.day());
+    json["date"] = date.str();
+    return json.dump(2) + "\n";
 }
 
 bool WriteStoredConsent(const std::filesystem::path& file, const StoredConsent& consent) {
     if (file.empty()) return true;  // nowhere to keep it: kept in memory for the run
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    const int64_t secs = duration_cast<seconds>(consent.date.time_since_epoch()).count();
-    // The date is for people reading the file; the time (seconds since 1970) is what counts.
-    nlohmann::json json{{"choice", ChoiceKey(consent.choice)}, {"time", secs}};
-    {
-        const year_month_day ymd{floor<days>(consent.date)};
-        std::ostringstream date;
-        date << static_cast<int>(ymd.year()) << '-' << (unsigned(ymd.month()) < 10 ? "0" : "")
-             << unsigned(ymd.month()) << '-' << (unsigned(ymd.day()) < 10 ? "0" : "")
-             << unsigned(ymd.day());
-        json["date"] = date.str();
-    }
-    return Engine::ReplaceFileAtomically(file, json.dump(2) + "\n").empty();
+    return Engine::ReplaceFileAtomically(file, FormatStoredConsent(consent)).empty();
 }
 
 SandboxConsent::SandboxConsent(SandboxHub& hub) : hub_(hub) {

@@ -26,6 +26,10 @@ std::chrono::system_clock::time_point AddMonths(std::chrono::system_clock::time_
 std::optional<StoredConsent> ReadStoredConsent(const std::filesystem::path& file);
 // Writes a temporary file, flushes it and renames it over the old one.
 bool WriteStoredConsent(const std::filesystem::path& file, const StoredConsent& consent);
+// The file's text: none (and a warning naming `name`) when it is damaged or holds no answer.
+// A date outside what StoredTime.h allows is damage.
+std::optional<StoredConsent> ParseStoredConsent(const std::string& text, const std::string& name);
+std::string FormatStoredConsent(const StoredConsent& consent);
 
 class SandboxConsent final : public ConsentService {
 public:

@@ -38,6 +38,7 @@ struct World {
 // may be gone by the time static objects are torn down at exit, so the runtime must not
 // outlive main() as a static. Only its folder is removed at exit.
 World* world = nullptr;
+bool replaying = false;
 
 void RemoveFolder() {
     std::error_code ec;
@@ -62,11 +63,26 @@ const std::filesystem::path& Assets() {
     return TheWorld().assets;
 }
 
-void Write(const std::filesystem::path& relative, const uint8_t* data, size_t size) {
-    std::filesystem::path file = Assets() / relative;
+const std::filesystem::path& Folder() {
+    return TheWorld().root;
+}
+
+void WriteFile(const std::filesystem::path& file, const uint8_t* data, size_t size) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+void Write(const std::filesystem::path& relative, const uint8_t* data, size_t size) {
+    WriteFile(Assets() / relative, data, size);
+}
+
+bool Replaying() {
+    return replaying;
+}
+
+void SetReplaying() {
+    replaying = true;
 }
 
 void ForgetResources() {

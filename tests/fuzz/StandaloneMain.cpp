@@ -2,6 +2,7 @@
 // regression run of the ordinary test suite, so an input that once crashed stays harmless.
 // A crash, a sanitizer report or an uncaught exception ends the process with a failure.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::sort(inputs.begin(), inputs.end());
+    FuzzWorld::SetReplaying();
     for (auto& file : inputs) {
         std::vector<uint8_t> data = ReadAll(file);
         LLVMFuzzerTestOneInput(data.data(), data.size());

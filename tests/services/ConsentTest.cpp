@@ -150,13 +150,20 @@ TEST_F(ConsentTest, OfflineTheUpdateFailsAndOnlyStoredConsentAllowsAds) {
 }
 
 TEST_F(ConsentTest, ADamagedStoredAnswerIsAskedAgain) {
-    std::ofstream(StoredFile()) << "{\"choice\": \"consent\", \"ti";
-    Engine::LogCapture log;
-    Start(Fixture("consent-required.json"));
-    EXPECT_FALSE(Registry().Consent().CanRequestAds());
-    EXPECT_TRUE(log.Contains("damaged"));
-    Update();
-    EXPECT_TRUE(Form());
+    // Cut short; a time far past what the clock holds (read as it stood, it wrapped round to
+    // some date the answer might still count on); a time too large for a signed number.
+    for (const char* damaged :
+         {"{\"choice\": \"consent\", \"ti", "{\"choice\": \"consent\", \"time\": 99999999999999}",
+          "{\"choice\": \"consent\", \"time\": 18446744073709551615}"}) {
+        SCOPED_TRACE(damaged);
+        std::ofstream(StoredFile()) << damaged;
+        Engine::LogCapture log;
+        Start(Fixture("consent-required.json"));
+        EXPECT_FALSE(Registry().Consent().CanRequestAds());
+        EXPECT_TRUE(log.Contains("damaged"));
+        Update();
+        EXPECT_TRUE(Form());
+    }
 }
 
 TEST_F(ConsentTest, ResetForgetsTheAnswer) {

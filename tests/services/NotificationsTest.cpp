@@ -123,7 +123,9 @@ TEST_F(NotificationsTest, ADamagedPendingFileIsSetAsideAndNothingIsPending) {
     for (const std::string& damaged :
          {std::string("{\"notifications\": [{\"id\": \"1\", \"title\""), std::string("[]"),
           std::string("{\"notifications\": [{\"id\": \"1\", \"due\": \"soon\"}]}"),
-          std::string("{\"notifications\": [{\"title\": \"no id\", \"due\": 1}]}")}) {
+          std::string("{\"notifications\": [{\"title\": \"no id\", \"due\": 1}]}"),
+          // Past what the clock holds (2262): read as it stood, the date overflowed.
+          std::string("{\"notifications\": [{\"id\": \"1\", \"due\": 9999999999999999}]}")}) {
         SCOPED_TRACE(damaged);
         std::filesystem::create_directories(File().parent_path());
         std::ofstream(File()) << damaged;
@@ -180,6 +182,19 @@ TEST_F(NotificationsTest, CancelPendingStopsTheUserTimersAndForgetsEverything) {
     now_ += 4h;
     next.Poll();
     EXPECT_TRUE(shown_.empty());
+}
+
+TEST_F(NotificationsTest, CancelStopsOnlyTheKitsOwnTimers) {
+    // A pending file edited by hand (or damaged) may name any of the user's timers.
+    std::filesystem::create_directories(File().parent_path());
+    std::ofstream(File()) << R"({"notifications": [
+        {"id": "1", "title": "a", "text": "b", "due": 1, "timer": "backup"},
+        {"id": "2", "title": "a", "text": "b", "due": 1, "timer": "dusklore-notification-2"}]})";
+    NotificationsKit kit(Options());
+    ASSERT_EQ(kit.Pending().size(), 2u);
+    kit.Initialize(true);
+    EXPECT_THAT(Args("systemctl"), ElementsAre("--user", "stop", "dusklore-notification-2.timer"));
+    EXPECT_TRUE(kit.Pending().empty());
 }
 
 TEST_F(NotificationsTest, WithoutAUserServiceManagerTheLogSaysSoAndTheyStayPending) {
