@@ -13,6 +13,14 @@ add_test(NAME autoplay_keyboard_to_chapter2
 set_tests_properties(autoplay_keyboard_to_chapter2 PROPERTIES TIMEOUT 600
   ENVIRONMENT "EXPECT_SCENES=Splash MainMenu ModeSelection GameScene1 GameScene2;EXPECT_LINES=0-20;EXPECT_EVENTS=GameManager1:0-9")
 
+# And with a gamepad only: the d-pad moves the menus' focus, A presses, B goes back (the
+# options and the pause menu on the way), the sticks walk and look, X and Y stand in for the
+# touch buttons.
+add_test(NAME autoplay_gamepad_to_chapter2
+         COMMAND bash ${DUSK_AUTOPLAY} $<TARGET_FILE:dusklore> gamepad_to_chapter2 --input gamepad --until GameScene2 --seed 4)
+set_tests_properties(autoplay_gamepad_to_chapter2 PROPERTIES TIMEOUT 600
+  ENVIRONMENT "EXPECT_SCENES=Splash MainMenu ModeSelection GameScene1 GameScene2;EXPECT_LINES=0-20;EXPECT_EVENTS=GameManager1:0-9")
+
 add_test(NAME autoplay_ending_to_menu
          COMMAND bash ${DUSK_AUTOPLAY} $<TARGET_FILE:dusklore> ending_to_menu --scene GameScene10 --until MainMenu)
 set_tests_properties(autoplay_ending_to_menu PROPERTIES TIMEOUT 600

@@ -60,6 +60,7 @@ constexpr double kReplanAfterNoWay = 3.0;
 constexpr double kHiddenPatience = 0.75;  // seconds aimed at a thing the view's ray misses
 constexpr float kInteractStop = 1.2f;
 constexpr float kVantageArrive = 0.25f;
+constexpr int kMostPadSteps = 20;  // d-pad presses toward one menu button before giving up
 
 float Degrees(float radians) {
     return radians * 57.29578f;
@@ -347,8 +348,10 @@ bool Autoplay::HandleDialogue(Engine::ScriptedInput& script) {
 bool Autoplay::HandleMenus(Engine::ScriptedInput& script) {
     GameControlManager* hud = GameControlManager::Instance();
     const int mode = options_.mode == "third" ? 1 : 0;
+    const bool padDetours = !input_.HasPointer();
     // Higher wins: what the way into the story needs, in the order a player takes it.
     Engine::Button* best = nullptr;
+    std::string bestMethod;
     int bestRank = 0;
     for (Engine::Button* b : runtime_.FindObjectsOfType<Engine::Button>()) {
         if (!b->interactable || !b->Owner().ActiveInHierarchy()) continue;
@@ -362,9 +365,14 @@ bool Autoplay::HandleMenus(Engine::ScriptedInput& script) {
             if (m == "Play") rank = 3;
             if (m == "SelectMode" && ArgIs(l.arg, mode)) rank = 2;
             if (m == "Skip") rank = 1;
+            // With the pad alone the bot looks into the options once on its way (and leaves
+            // them with B), so the run goes through every menu a pad player meets.
+            if (padDetours && m == "Options" && !optionsVisited_) rank = 6;
+            if (padDetours && m == "Back" && optionsVisited_) rank = 6;
             if (rank > bestRank) {
                 bestRank = rank;
                 best = b;
+                bestMethod = m;
             }
         }
     }
@@ -375,7 +383,7 @@ bool Autoplay::HandleMenus(Engine::ScriptedInput& script) {
     auto* rect = best->Owner().GetComponent<Engine::RectTransform>();
     if (!rect) return false;
     if (!input_.HasPointer()) {
-        End("the bot has no gamepad path through the menu button " + best->Owner().name);
+        if (PressWithPad(script, *best) && bestMethod == "Options") optionsVisited_ = true;
         return true;
     }
     if (menuClickAt_ < 0) menuClickAt_ = Now() + Between(0.5f, 1.5f);
@@ -384,6 +392,66 @@ bool Autoplay::HandleMenus(Engine::ScriptedInput& script) {
         // A screen that stays up after a click is given time before the next one.
         menuClickAt_ = Now() + 3.0;
     }
+    return true;
+}
+
+bool Autoplay::PressWithPad(Engine::ScriptedInput& script, Engine::Button& button) {
+    if (menuClickAt_ < 0) menuClickAt_ = Now() + Between(0.5f, 1.5f);
+    if (Now() < menuClickAt_) return false;
+    // A thumb on the d-pad: a step at a time, each after a look at where the focus went.
+    menuClickAt_ = Now() + Between(0.2f, 0.5f);
+    const auto tap = [&](Engine::GamepadButton pad, const std::string& what) {
+        Trace(what);
+        script.Now().Tap(pad);
+    };
+    const auto pressed = [&] {
+        padSteps_ = 0;
+        // A screen that stays up after a press is given time before the next one.
+        menuClickAt_ = Now() + 3.0;
+        return true;
+    };
+    if (button.IsCancel()) {
+        tap(Engine::GamepadButton::East, "leaves " + button.Owner().name + " with B");
+        return pressed();
+    }
+    auto* ui = runtime_.GetSubsystem<Engine::UiSystem>();
+    Engine::Component* focused = ui ? ui->Focused() : nullptr;
+    if (focused == &button) {
+        tap(Engine::GamepadButton::South, "presses " + button.Owner().name + " with A");
+        return pressed();
+    }
+    if (++padSteps_ > kMostPadSteps) {
+        End("the pad's focus never reached the menu button " + button.Owner().name);
+        return false;
+    }
+    auto* to = button.Owner().GetComponent<Engine::RectTransform>();
+    auto* from = focused ? focused->Owner().GetComponent<Engine::RectTransform>() : nullptr;
+    if (!from) {
+        tap(Engine::GamepadButton::DPadDown, "wakes the menu's focus");
+        return false;
+    }
+    // The way with the longer distance first: the UI moves the focus to the control straight
+    // ahead that way.
+    const Engine::Vec2 d = Engine::ScreenCenterOf(*to) - Engine::ScreenCenterOf(*from);
+    using Engine::GamepadButton;
+    const GamepadButton pad = std::abs(d.y) >= std::abs(d.x)
+                                  ? (d.y > 0 ? GamepadButton::DPadUp : GamepadButton::DPadDown)
+                                  : (d.x > 0 ? GamepadButton::DPadRight : GamepadButton::DPadLeft);
+    tap(pad, "moves the focus from " + focused->Owner().name + " toward " + button.Owner().name);
+    return false;
+}
+
+bool Autoplay::PauseOnce(Engine::ScriptedInput& script) {
+    // A pad player looks into the pause menu once, early in the first chapter played, and
+    // goes back to the game through its Resume (HandleMenus presses it with the pad); not
+    // while about to ask for a hint, so the ask still comes a few seconds into free play.
+    if (input_.HasPointer() || pausedOnce_ || hintAskAt_ >= 0 ||
+        !runtime_.FindObjectOfType<GameManager>())
+        return false;
+    pausedOnce_ = true;
+    Trace("pauses with Start");
+    script.Now().Tap(Engine::GamepadButton::Start);
+    busyUntil_ = Now() + Between(0.5f, 1.0f);
     return true;
 }
 
@@ -711,7 +779,7 @@ void Autoplay::HandleFreePlay(Engine::ScriptedInput& script) {
     if (!view) return;
     const double now = Now();
     if (now < busyUntil_) return;
-    if (SwitchMode(script) || AskForHint(script)) return;
+    if (SwitchMode(script) || PauseOnce(script) || AskForHint(script)) return;
     // In a chapter a use that leaves no trace in the records missed: the object may be
     // tried again, a few times.
     if (press_.object && now - press_.at > kPressCheck) {

@@ -38,6 +38,7 @@
 #include "platform/core/Runtime.h"
 
 namespace Engine {
+class Button;
 class HeadlessBackend;
 class ScriptedInput;
 }  // namespace Engine
@@ -101,6 +102,10 @@ private:
     bool HandleReaders(Engine::ScriptedInput& script);
     bool HandleDialogue(Engine::ScriptedInput& script);
     bool HandleMenus(Engine::ScriptedInput& script);
+    // Moves the UI's focus to `button` with the d-pad and presses it with A (B for a cancel);
+    // true on the frame it presses.
+    bool PressWithPad(Engine::ScriptedInput& script, Engine::Button& button);
+    bool PauseOnce(Engine::ScriptedInput& script);
     void HandleFreePlay(Engine::ScriptedInput& script);
     bool SwitchMode(Engine::ScriptedInput& script);
     bool AskForHint(Engine::ScriptedInput& script);
@@ -151,9 +156,12 @@ private:
     double busyUntil_ = 0;
     double pressAt_ = -1;  // the planned press of the current dialogue line or reader
     double menuClickAt_ = -1;
-    double adPressAt_ = -1;    // when to press the button of the ad or consent screen up now
-    double screenSince_ = -1;  // real time the ad or consent screen up now came up
-    double screenTime_ = 0;    // real time spent under such screens, off the bot's clock
+    int padSteps_ = 0;             // d-pad presses toward the menu button wanted now
+    bool optionsVisited_ = false;  // the pad's look into the main menu's options
+    bool pausedOnce_ = false;      // the pad's look into the pause menu
+    double adPressAt_ = -1;        // when to press the button of the ad or consent screen up now
+    double screenSince_ = -1;      // real time the ad or consent screen up now came up
+    double screenTime_ = 0;        // real time spent under such screens, off the bot's clock
 
     Target target_;
     // Used interactables and entered volumes, with the number of story events seen then.

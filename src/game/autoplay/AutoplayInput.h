@@ -9,7 +9,9 @@
 //    click moves a line on, H asks for the hint, V switches the view, clicks press menus.
 //  - "gamepad": a pad only. The sticks walk and look, A uses (and moves a line on when
 //    nothing usable is in view), B moves a line on, X asks for the hint, Y switches the
-//    view. Menus have no pad path here: a run that meets one fails and says so.
+//    view. Menus are worked as a pad player works them: the d-pad moves the focus to the
+//    button wanted, A presses it, B leaves a panel; on the way the bot looks into the main
+//    menu's options and, once in the first chapter, into the pause menu (Start).
 //
 // Each frame the bot says what it wants (Walk, Look, ...), then Flush hands it to the script:
 // keys held for a walk go down when it starts and up when it stops.
