@@ -9,7 +9,7 @@
 
 #include "ads/AdsConfigLoader.h"
 #include "ads/AdsLoader.h"
-#include "app/SettingsChurn.h"
+#include "app/SaveChurn.h"
 #include "app/WindowSession.h"
 #include "game/ContentCheckRun.h"
 #include "game/GameRuntime.h"
@@ -41,7 +41,7 @@ struct CommandLine {
     std::string mode = "first";
     std::string input = "any";
     bool trace = false;
-    bool churnSettings = false;
+    bool churnSaves = false;
     std::string services;
     bool noAds = false;
     std::string adsConfigUrl;
@@ -55,7 +55,7 @@ int RunHeadless(Engine::Runtime& runtime, const CommandLine& cl, Dusklore::Autop
         status = bot->Run(backend, cl.frames);
         if (status != 0) std::fprintf(stderr, "dusklore: autoplay: %s\n", bot->Failure().c_str());
     } else {
-        if (cl.churnSettings) Dusklore::ChurnSettingsEveryFrame(backend, std::cout);
+        if (cl.churnSaves) Dusklore::ChurnSavesEveryFrame(backend, std::cout);
         backend.Run(runtime, cl.frames);
     }
     runtime.Shutdown();
@@ -109,8 +109,9 @@ int main(int argc, char** argv) {
                    "With --autoplay: the devices to play with (any: every device at hand)")
         ->check(CLI::IsMember({"any", "keyboard", "gamepad"}));
     app.add_flag("--trace", cl.trace, "With --autoplay: write the bot's plan to standard error");
-    app.add_flag("--churn-settings", cl.churnSettings,
-                 "Headless test aid: change a setting every frame (the power-loss test)");
+    app.add_flag("--churn-saves", cl.churnSaves,
+                 "Headless test aid: rewrite the settings, the stored consent and the pending "
+                 "notifications every frame (the power-loss test)");
     app.add_option("--services", cl.services,
                    "Configure the sandbox services (ad networks, consent, analytics) from this "
                    "file instead of assets/services.json");

@@ -3,6 +3,8 @@
 #include <array>
 #include <sstream>
 
+#include "platform/core/AtomicFile.h"
+#include "platform/core/FolderLock.h"
 #include "platform/core/Log.h"
 #include "services/CrashHandler.h"
 #include "services/SandboxAds.h"
@@ -43,6 +45,7 @@ struct Registry::Impl {
         LoadConfig();
         hub.device = &runtime.Services();
         ApplyDeviceOverrides();
+        SweepTemporaries();
         lifecycle = std::make_unique<SandboxLifecycle>(hub.worker);
         screens = std::make_unique<ScreensUi>(runtime, hub.config, runtime.Options().headless);
         hub.screens = screens.get();
@@ -51,10 +54,7 @@ struct Registry::Impl {
                 std::make_unique<SandboxAdNetwork>(static_cast<NetworkId>(i), hub, *lifecycle);
         consent = std::make_unique<SandboxConsent>(hub);
         app = std::make_unique<SandboxServiceApp>(hub);
-        const std::filesystem::path eventsFile = hub.stateDir.empty()
-                                                     ? std::filesystem::path()
-                                                     : hub.stateDir / "analytics" / "events.jsonl";
-        events = std::make_unique<EventSink>(hub, eventsFile, SessionId());
+        events = std::make_unique<EventSink>(hub, EventsFile(), SessionId());
         crashes = std::make_unique<SandboxCrashes>();
         messaging = std::make_unique<SandboxMessaging>(hub);
         StartCrashReporting();
@@ -62,10 +62,34 @@ struct Registry::Impl {
         MakeNotifications();
     }
 
+    std::filesystem::path EventsFile() const {
+        return hub.stateDir.empty() ? std::filesystem::path()
+                                    : hub.stateDir / "analytics" / "events.jsonl";
+    }
+    std::filesystem::path PendingFile() const {
+        if (!options.notifications.pendingFile.empty()) return options.notifications.pendingFile;
+        return hub.stateDir.empty() ? std::filesystem::path()
+                                    : hub.stateDir / "notifications" / "pending.json";
+    }
+
+    // A writer killed mid-write (a crash, a power cut) leaves its temporary file beside the
+    // state file it was replacing; each kill would leave one more. Only the copy of the game
+    // that owns the folder sweeps them: another copy's writer may be at work.
+    void SweepTemporaries() {
+        const std::shared_ptr<Engine::FolderLock>& lock = runtime.Options().folderLock;
+        if (hub.stateDir.empty() || !lock || !lock->Owned()) return;
+        int stale = 0;
+        for (const std::filesystem::path& file :
+             {hub.stateDir / "consent.json", PendingFile(), EventsFile()})
+            stale += Engine::RemoveStaleTemporaries(file);
+        if (stale > 0)
+            Engine::Log::Info("services: removed " + std::to_string(stale) +
+                              " unfinished temporary file(s)");
+    }
+
     void MakeNotifications() {
         NotificationsKit::Options n = options.notifications;
-        if (n.pendingFile.empty() && !hub.stateDir.empty())
-            n.pendingFile = hub.stateDir / "notifications" / "pending.json";
+        n.pendingFile = PendingFile();
         if (!n.clock) n.clock = [h = &hub] { return h->Now(); };
         if (runtime.Options().headless) n.handOverAtExit = false;
         notifications = std::make_unique<NotificationsKit>(std::move(n));

@@ -65,6 +65,13 @@ struct Prepared {
     float distance;  // camera to the bounds' centre
 };
 
+// Set once per frame in each scene variant that draws.
+struct SceneUniforms {
+    glm::mat4 viewProjection{1}, shadowMatrix{1};
+    glm::vec3 cameraPos{0}, ambient{0}, dirDirection{0, -1, 0}, dirColor{0};
+    glm::vec3 fogColor{0}, fogParams{0};
+};
+
 struct UiVertex {
     glm::vec2 position;
     glm::vec2 uv;
@@ -118,7 +125,17 @@ struct GlRenderer::Impl {
     uint32_t nextTextureId = 1;
     GLuint white = 0;
 
-    GlProgram scene, shadow, post, ui;
+    GlProgram shadow, ui;
+    // Scene and post shaders, built on first use per variant.
+    std::array<GlProgram, Shaders::SceneVariant::KeyCount> scenePrograms;
+    std::array<GlProgram, Shaders::PostVariant::KeyCount> postPrograms;
+    std::array<uint64_t, Shaders::SceneVariant::KeyCount> sceneProgramFrame{};
+    uint64_t frameNumber = 0;
+    GlProgram* scene = nullptr;  // the scene variant in use
+    uint32_t sceneKey = ~0u;
+    Shaders::SceneVariant frameVariant;  // what this frame's lights and fog ask of every draw
+    bool frameShadows = false;
+    SceneUniforms frameUniforms;
     GLuint emptyVao = 0, uiVao = 0, uiVbo = 0;
 
     // Scene target.
@@ -145,6 +162,9 @@ struct GlRenderer::Impl {
     std::string Init();
     void Destroy();
     bool EnsureTarget(int width, int height);
+    GlProgram* SceneProgram(const Shaders::SceneVariant& v, std::string* error = nullptr);
+    GlProgram* PostProgram(const Shaders::PostVariant& v, std::string* error = nullptr);
+    bool UseScene(const Shaders::SceneVariant& v);
     GLuint TextureFor(const Material& m) const;
 
     void PrepareLights(const FrameDesc& frame, glm::vec3 cameraPos, glm::vec3& dirDirection,
@@ -178,11 +198,11 @@ bool GlRenderer::Ready() const {
 std::string GlRenderer::Impl::Init() {
     if (epoxy_gl_version() < 33) return "OpenGL 3.3 or newer is needed";
     std::string error;
-    if (!(error = scene.Build("scene", Shaders::kSceneVertex, Shaders::kSceneFragment)).empty())
-        return error;
+    // The fullest and the plainest variants, so a mistake in either shows here.
+    Shaders::SceneVariant full{true, true, true, true, 3}, plain{false, false, false, false, 0};
+    if (!SceneProgram(full, &error) || !SceneProgram(plain, &error)) return error;
+    if (!PostProgram({true, true, true}, &error) || !PostProgram({}, &error)) return error;
     if (!(error = shadow.Build("shadow", Shaders::kShadowVertex, Shaders::kShadowFragment)).empty())
-        return error;
-    if (!(error = post.Build("post", kFullScreenVertexShader, Shaders::kPostFragment)).empty())
         return error;
     if (!(error = ui.Build("ui", Shaders::kUiVertex, Shaders::kUiFragment)).empty()) return error;
 
@@ -312,9 +332,11 @@ void GlRenderer::Impl::Destroy() {
     if (uiVao) glDeleteVertexArrays(1, &uiVao);
     if (uiVbo) glDeleteBuffers(1, &uiVbo);
     emptyVao = uiVao = uiVbo = 0;
-    scene = {};
+    for (auto& p : scenePrograms) p = {};
+    for (auto& p : postPrograms) p = {};
+    scene = nullptr;
+    sceneKey = ~0u;
     shadow = {};
-    post = {};
     ui = {};
     ready = false;
 }
@@ -358,6 +380,59 @@ bool GlRenderer::Impl::EnsureTarget(int width, int height) {
     if (!hdr && !build(false)) return false;
     targetWidth = width;
     targetHeight = height;
+    return true;
+}
+
+GlProgram* GlRenderer::Impl::SceneProgram(const Shaders::SceneVariant& v, std::string* error) {
+    GlProgram& p = scenePrograms[v.Key()];
+    if (!p.Valid()) {
+        std::string e = p.Build("scene", Shaders::kSceneVertex,
+                                Shaders::WithDefines(Shaders::kSceneFragment, v.Defines()));
+        if (!e.empty()) {
+            if (error) *error = e;
+            return nullptr;
+        }
+    }
+    return &p;
+}
+
+GlProgram* GlRenderer::Impl::PostProgram(const Shaders::PostVariant& v, std::string* error) {
+    GlProgram& p = postPrograms[v.Key()];
+    if (!p.Valid()) {
+        std::string e = p.Build("post", kFullScreenVertexShader,
+                                Shaders::WithDefines(Shaders::kPostFragment, v.Defines()));
+        if (!e.empty()) {
+            if (error) *error = e;
+            return nullptr;
+        }
+    }
+    return &p;
+}
+
+bool GlRenderer::Impl::UseScene(const Shaders::SceneVariant& v) {
+    uint32_t key = v.Key();
+    if (key == sceneKey) return true;
+    GlProgram* p = SceneProgram(v);
+    if (!p) return false;
+    scene = p;
+    sceneKey = key;
+    p->Use();
+    clipPlanes.fill(glm::vec4(0));  // unknown for this program: the next SetClip uploads
+    if (sceneProgramFrame[key] == frameNumber) return true;
+    sceneProgramFrame[key] = frameNumber;
+    const SceneUniforms& u = frameUniforms;
+    p->Set("uViewProjection", u.viewProjection);
+    p->Set("uShadowMatrix", u.shadowMatrix);
+    p->Set("uShadowTexel", glm::vec2(1.0f / kShadowMapSize));
+    p->Set("uShadowMap", 1);
+    p->Set("uAlbedo", 0);
+    p->Set("uCameraPos", u.cameraPos);
+    p->Set("uAmbientSky", u.ambient);
+    p->Set("uAmbientGround", u.ambient * 0.35f);
+    p->Set("uDirDirection", u.dirDirection);
+    p->Set("uDirColor", u.dirColor);
+    p->Set("uFogColor", u.fogColor);
+    p->Set("uFogParams", u.fogParams);
     return true;
 }
 
@@ -540,30 +615,23 @@ void GlRenderer::Impl::ScenePass(const FrameDesc& frame, int width, int height) 
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
 
-    scene.Use();
-    scene.Set("uViewProjection", viewProjection);
-    scene.Set("uShadowMatrix", shadowMatrix);
-    scene.Set("uShadowOn", shadows ? 1 : 0);
-    scene.Set("uShadowTexel", glm::vec2(1.0f / kShadowMapSize));
-    scene.Set("uShadowMap", 1);
-    scene.Set("uAlbedo", 0);
-    scene.Set("uCameraPos", cameraPos);
-    glm::vec3 ambient = Linear(frame.ambientColor);
-    scene.Set("uAmbientSky", ambient);
-    scene.Set("uAmbientGround", ambient * 0.35f);
-    scene.Set("uDirDirection", dirDirection);
-    scene.Set("uDirColor", dirColor);
+    ++frameNumber;
+    sceneKey = ~0u;
     const FogDesc& fog = frame.fog;
-    scene.Set("uFogMode", static_cast<int>(fog.mode));
-    scene.Set("uFogColor", Linear(fog.color));
-    scene.Set("uFogParams", glm::vec3(fog.density, fog.start, fog.end));
+    frameUniforms = {viewProjection,    shadowMatrix,
+                     cameraPos,         Linear(frame.ambientColor),
+                     dirDirection,      dirColor,
+                     Linear(fog.color), glm::vec3(fog.density, fog.start, fog.end)};
+    frameVariant = {};
+    frameVariant.sun = glm::dot(dirColor, dirColor) > 0;
+    frameVariant.fogMode = std::clamp(static_cast<int>(fog.mode), 0, 3);
+    frameShadows = shadows;
 
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowDepth);
     glActiveTexture(GL_TEXTURE0);
 
     for (int i = 0; i < 4; ++i) glEnable(GL_CLIP_DISTANCE0 + i);
-    clipPlanes.fill(glm::vec4(0));  // unknown: the next SetClip uploads
     DrawItems(opaque, frustum, true);
     if (!transparent.empty()) {
         glEnable(GL_BLEND);
@@ -599,12 +667,12 @@ void GlRenderer::Impl::SetLights(const Aabb& box, uint32_t reaching) {
         color[i] = l.color;
         cone[i] = l.cone;
     }
-    scene.Set("uLightCount", used);
+    scene->Set("uLightCount", used);
     if (used > 0) {
-        glUniform4fv(scene.Location("uLightPosRange"), used, &posRange[0].x);
-        glUniform4fv(scene.Location("uLightDirType"), used, &dirType[0].x);
-        glUniform4fv(scene.Location("uLightColor"), used, &color[0].x);
-        glUniform2fv(scene.Location("uLightCone"), used, &cone[0].x);
+        glUniform4fv(scene->Location("uLightPosRange"), used, &posRange[0].x);
+        glUniform4fv(scene->Location("uLightDirType"), used, &dirType[0].x);
+        glUniform4fv(scene->Location("uLightColor"), used, &color[0].x);
+        glUniform2fv(scene->Location("uLightCone"), used, &cone[0].x);
     }
 }
 
@@ -622,7 +690,7 @@ void GlRenderer::Impl::SetClip(const Aabb* box) {
     }
     if (planes == clipPlanes) return;
     clipPlanes = planes;
-    glUniform4fv(scene.Location("uClipPlanes"), 4, &planes[0].x);
+    glUniform4fv(scene->Location("uClipPlanes"), 4, &planes[0].x);
 }
 
 void GlRenderer::Impl::DrawItems(const std::vector<Prepared>& items, const Frustum& frustum,
@@ -636,6 +704,16 @@ void GlRenderer::Impl::DrawItems(const std::vector<Prepared>& items, const Frust
         const DrawItem& item = *p.item;
         const Material& m = item.material;
 
+        // A surface wider than its lamps' reach is drawn in pieces, each shaded only by the
+        // lamps that reach it. Not when blending: the pieces' overlap would show twice.
+        uint32_t reaching = m.unlit ? 0 : LightsReaching(p.bounds, lampPosRange);
+        Shaders::SceneVariant variant = frameVariant;
+        variant.lit = !m.unlit;
+        variant.shadow = variant.lit && variant.sun && frameShadows && item.receiveShadows;
+        for (int i = 0; i < static_cast<int>(lights.size()); ++i)
+            if ((reaching & (1u << i)) && lights[i].dirType.w > 1.5f) variant.spot = true;
+        if (!UseScene(variant)) continue;
+
         glm::mat3 linear(item.model);
         // A mirrored model turns its triangles' winding round on screen.
         int ff = glm::determinant(linear) < 0 ? GL_CCW : GL_CW;
@@ -643,16 +721,14 @@ void GlRenderer::Impl::DrawItems(const std::vector<Prepared>& items, const Frust
             glFrontFace(ff);
             frontFace = ff;
         }
-        scene.Set("uModel", item.model);
-        scene.Set("uNormalMatrix", glm::transpose(glm::inverse(linear)));
-        scene.Set("uBaseColor", glm::vec4(Linear(glm::vec3(m.color)), m.Opacity()));
-        scene.Set("uEmission", Linear(m.emissionColor) * std::max(m.emissionStrength, 0.0f));
-        scene.Set("uTexScale", m.textureScale);
-        scene.Set("uRoughness", m.roughness);
-        scene.Set("uSpecular", m.Float("_Specular", 0.25f));
-        scene.Set("uWrap", std::clamp(m.Float("_Wrap", 0.0f), 0.0f, 1.0f));
-        scene.Set("uUnlit", m.unlit ? 1 : 0);
-        scene.Set("uReceiveShadow", item.receiveShadows ? 1 : 0);
+        scene->Set("uModel", item.model);
+        scene->Set("uNormalMatrix", glm::transpose(glm::inverse(linear)));
+        scene->Set("uBaseColor", glm::vec4(Linear(glm::vec3(m.color)), m.Opacity()));
+        scene->Set("uEmission", Linear(m.emissionColor) * std::max(m.emissionStrength, 0.0f));
+        scene->Set("uTexScale", m.textureScale);
+        scene->Set("uRoughness", m.roughness);
+        scene->Set("uSpecular", m.Float("_Specular", 0.25f));
+        scene->Set("uWrap", std::clamp(m.Float("_Wrap", 0.0f), 0.0f, 1.0f));
 
         GLuint texture = TextureFor(m);
         if (texture != boundTexture) {
@@ -665,9 +741,6 @@ void GlRenderer::Impl::DrawItems(const std::vector<Prepared>& items, const Frust
             boundMesh = k;
         }
 
-        // A surface wider than its lamps' reach is drawn in pieces, each shaded only by the
-        // lamps that reach it. Not when blending: the pieces' overlap would show twice.
-        uint32_t reaching = m.unlit ? 0 : LightsReaching(p.bounds, lampPosRange);
         cells.clear();
         if (opaquePass) CutByLights(p.bounds, lampPosRange, reaching, cells);
         if (cells.empty()) {
@@ -694,18 +767,24 @@ void GlRenderer::Impl::PostPass(const FrameDesc& frame, GLuint source, int width
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    post.Use();
-    post.Set("uScene", 0);
-    post.Set("uExposure", profile.exposure);
-    post.Set("uContrast", profile.contrast);
-    post.Set("uSaturation", profile.saturation);
-    post.Set("uColorFilter", profile.colorFilter);
-    post.Set("uVignette", profile.vignette);
-    post.Set("uGrain", profile.grain);
-    post.Set("uChromatic", profile.chromaticAberration);
-    post.Set("uDistortion", profile.lensDistortion);
-    post.Set("uBrightness", frame.brightness);
-    post.Set("uTime", frame.time);
+    Shaders::PostVariant variant;
+    variant.lens = profile.lensDistortion != 0 || profile.chromaticAberration != 0;
+    variant.vignette = profile.vignette > 0;
+    variant.grain = profile.grain != 0;
+    GlProgram* post = PostProgram(variant);
+    if (!post) return;
+    post->Use();
+    post->Set("uScene", 0);
+    post->Set("uExposure", profile.exposure);
+    post->Set("uContrast", profile.contrast);
+    post->Set("uSaturation", profile.saturation);
+    post->Set("uColorFilter", profile.colorFilter);
+    post->Set("uVignette", profile.vignette);
+    post->Set("uGrain", profile.grain);
+    post->Set("uChromatic", profile.chromaticAberration);
+    post->Set("uDistortion", profile.lensDistortion);
+    post->Set("uBrightness", frame.brightness);
+    post->Set("uTime", frame.time);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source);
     DrawFullScreenTriangle(emptyVao);

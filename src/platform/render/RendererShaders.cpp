@@ -1,5 +1,7 @@
 #include "platform/render/RendererShaders.h"
 
+#include <string>
+
 namespace Engine::Shaders {
 
 const char* const kSceneVertex = R"(#version 330 core
@@ -31,6 +33,10 @@ void main() {
 
 // Lighting happens in linear light; colours arrive already linearised from the CPU and
 // textures are decoded here. The result stays unclamped for the post pass.
+//
+// Built in variants (see SceneVariant in RendererShaders.h) instead of branching on
+// uniforms: a software rasteriser runs both sides of every branch for every pixel, so a
+// shadow lookup skipped by an `if` would still cost its four texture reads.
 const char* const kSceneFragment = R"(#version 330 core
 const int MAX_ITEM_LIGHTS = 8;
 in vec3 vWorldPos;
@@ -53,7 +59,6 @@ uniform vec3 uDirColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uCameraPos;
-uniform int uFogMode;  // 0 none, 1 exp, 2 exp2, 3 linear
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;  // density, start, end
 
@@ -64,11 +69,8 @@ uniform vec2 uTexScale;
 uniform float uRoughness;
 uniform float uSpecular;
 uniform float uWrap;
-uniform int uUnlit;
-uniform int uReceiveShadow;
 
 uniform sampler2DShadow uShadowMap;
-uniform int uShadowOn;
 uniform vec2 uShadowTexel;
 
 // Smooth to zero at the range, close to inverse-square inside it.
@@ -80,17 +82,21 @@ float Attenuation(float d, float range) {
 }
 
 float FogVisibility(float d) {
-    if (uFogMode == 1) return exp(-uFogParams.x * d);
-    if (uFogMode == 2) { float k = uFogParams.x * d; return exp(-k * k); }
-    if (uFogMode == 3) {
-        if (uFogParams.z <= uFogParams.y) return d < uFogParams.y ? 1.0 : 0.0;
-        return clamp((uFogParams.z - d) / (uFogParams.z - uFogParams.y), 0.0, 1.0);
-    }
+#if FOG_MODE == 1
+    return exp(-uFogParams.x * d);
+#elif FOG_MODE == 2
+    float k = uFogParams.x * d;
+    return exp(-k * k);
+#elif FOG_MODE == 3
+    if (uFogParams.z <= uFogParams.y) return d < uFogParams.y ? 1.0 : 0.0;
+    return clamp((uFogParams.z - d) / (uFogParams.z - uFogParams.y), 0.0, 1.0);
+#else
     return 1.0;
+#endif
 }
 
+#if SHADOW
 float Shadow() {
-    if (uShadowOn == 0 || uReceiveShadow == 0) return 1.0;
     vec3 p = vShadowPos.xyz / vShadowPos.w;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     // Four bilinear comparisons a texel and a half apart: a soft edge for little cost.
@@ -102,6 +108,9 @@ float Shadow() {
     s += texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), ref));
     return s * 0.25;
 }
+#else
+float Shadow() { return 1.0; }
+#endif
 
 vec3 Lit(vec3 n, vec3 v, vec3 l, vec3 radiance, vec3 albedo, float shininess, float gloss) {
     float ndl = dot(n, l);
@@ -115,32 +124,36 @@ void main() {
     vec4 texel = texture(uAlbedo, vUv * uTexScale);
     vec3 albedo = uBaseColor.rgb * pow(texel.rgb, vec3(2.2));
     float alpha = uBaseColor.a * texel.a;
-    vec3 color;
-    if (uUnlit != 0) {
-        color = albedo + uEmission;
-    } else {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        vec3 v = normalize(uCameraPos - vWorldPos);
-        float rough = clamp(uRoughness, 0.0, 1.0);
-        float shininess = mix(96.0, 6.0, rough);
-        float gloss = uSpecular * (1.0 - 0.8 * rough);
-        // Light from above is the room's bounce off the ceiling; the floor gives back less.
-        color = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) * albedo;
-        if (dot(uDirColor, uDirColor) > 0.0)
-            color += Lit(n, v, -uDirDirection, uDirColor * Shadow(), albedo, shininess, gloss);
-        for (int i = 0; i < uLightCount; ++i) {
-            vec3 toLight = uLightPosRange[i].xyz - vWorldPos;
-            float d = length(toLight);
-            vec3 l = toLight / max(d, 1e-4);
-            float att = Attenuation(d, uLightPosRange[i].w);
-            if (uLightDirType[i].w > 1.5)
-                att *= smoothstep(uLightCone[i].x, uLightCone[i].y, dot(-l, uLightDirType[i].xyz));
-            color += Lit(n, v, l, uLightColor[i].rgb * att, albedo, shininess, gloss);
-        }
-        color += uEmission;
+#if !LIT
+    vec3 color = albedo + uEmission;
+#else
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 v = normalize(uCameraPos - vWorldPos);
+    float rough = clamp(uRoughness, 0.0, 1.0);
+    float shininess = mix(96.0, 6.0, rough);
+    float gloss = uSpecular * (1.0 - 0.8 * rough);
+    // Light from above is the room's bounce off the ceiling; the floor gives back less.
+    vec3 color = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) * albedo;
+#if SUN
+    color += Lit(n, v, -uDirDirection, uDirColor * Shadow(), albedo, shininess, gloss);
+#endif
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 toLight = uLightPosRange[i].xyz - vWorldPos;
+        float d = length(toLight);
+        vec3 l = toLight / max(d, 1e-4);
+        float att = Attenuation(d, uLightPosRange[i].w);
+#if SPOT
+        if (uLightDirType[i].w > 1.5)
+            att *= smoothstep(uLightCone[i].x, uLightCone[i].y, dot(-l, uLightDirType[i].xyz));
+#endif
+        color += Lit(n, v, l, uLightColor[i].rgb * att, albedo, shininess, gloss);
     }
+    color += uEmission;
+#endif
+#if FOG_MODE != 0
     color = mix(uFogColor, color, FogVisibility(length(vWorldPos - uCameraPos)));
+#endif
     fragColor = vec4(color, alpha);
 }
 )";
@@ -158,7 +171,8 @@ void main() {}
 
 // Where each channel is read from (lens distortion, chromatic aberration), then exposure,
 // tone mapping to display, contrast, saturation, colour filter, vignette, grain and the
-// player's brightness on top.
+// player's brightness on top. Built in variants (PostVariant) so that a profile without
+// lens effects, vignette or grain pays nothing for them.
 const char* const kPostFragment = R"(#version 330 core
 in vec2 vUv;
 out vec4 fragColor;
@@ -187,6 +201,7 @@ float Hash(vec2 p) {
 
 void main() {
     vec2 c = vUv - 0.5;
+#if LENS
     float k = uDistortion * 0.5;
     // Scaled so neither the corners (barrel) nor the edge middles (pincushion) leave the image.
     vec2 uv = 0.5 + c * (1.0 + k * dot(c, c)) / (1.0 + max(0.5 * k, 0.25 * k));
@@ -195,6 +210,9 @@ void main() {
     hdr.r = texture(uScene, uv + fringe).r;
     hdr.g = texture(uScene, uv).g;
     hdr.b = texture(uScene, uv - fringe).b;
+#else
+    vec3 hdr = texture(uScene, vUv).rgb;
+#endif
 
     vec3 col = ToneMap(hdr * exp2(uExposure));
     col = pow(col, vec3(1.0 / 2.2));
@@ -202,9 +220,13 @@ void main() {
     float luma = dot(col, vec3(0.2126, 0.7152, 0.0722));
     col = max(mix(vec3(luma), col, uSaturation), 0.0);
     col *= uColorFilter;
+#if VIGNETTE
     float r = length(c) * 1.41421;
     col *= 1.0 - clamp(uVignette, 0.0, 1.0) * smoothstep(0.25, 1.0, r);
+#endif
+#if GRAIN
     col += (Hash(gl_FragCoord.xy + fract(uTime * 7.31) * vec2(97.0, 41.0)) - 0.5) * uGrain * 0.3;
+#endif
     col += uBrightness;
     fragColor = vec4(clamp(col, 0.0, 1.0), 1.0);
 }
@@ -240,5 +262,25 @@ void main() {
     fragColor = vColor * texture(uTexture, vUv);
 }
 )";
+
+std::string WithDefines(const char* source, std::string_view defines) {
+    std::string_view text(source);
+    size_t lineEnd = text.find('\n') + 1;  // after the #version line, which must come first
+    std::string out;
+    out.reserve(text.size() + defines.size());
+    out.append(text.substr(0, lineEnd)).append(defines).append(text.substr(lineEnd));
+    return out;
+}
+
+std::string SceneVariant::Defines() const {
+    return "#define LIT " + std::to_string(lit) + "\n#define SHADOW " + std::to_string(shadow) +
+           "\n#define SPOT " + std::to_string(spot) + "\n#define SUN " + std::to_string(sun) +
+           "\n#define FOG_MODE " + std::to_string(fogMode) + "\n";
+}
+
+std::string PostVariant::Defines() const {
+    return "#define LENS " + std::to_string(lens) + "\n#define VIGNETTE " +
+           std::to_string(vignette) + "\n#define GRAIN " + std::to_string(grain) + "\n";
+}
 
 }  // namespace Engine::Shaders

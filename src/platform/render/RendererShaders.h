@@ -1,6 +1,10 @@
 #pragma once
 // GLSL sources of the renderer's own passes. Internal to the renderer.
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 namespace Engine::Shaders {
 
 extern const char* const kSceneVertex;
@@ -10,5 +14,35 @@ extern const char* const kShadowFragment;
 extern const char* const kPostFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
+
+// What one build of the scene fragment shader does; the rest is compiled out.
+struct SceneVariant {
+    bool lit = true;      // false: albedo and emission only
+    bool shadow = false;  // reads the sun's shadow map (sun must be on)
+    bool spot = false;    // some of the draw's lamps are spots
+    bool sun = false;     // a directional light shines this frame
+    int fogMode = 0;      // FogMode: 0 none, 1 exp, 2 exp2, 3 linear
+
+    uint32_t Key() const {
+        return uint32_t(lit) | uint32_t(shadow) << 1 | uint32_t(spot) << 2 | uint32_t(sun) << 3 |
+               uint32_t(fogMode & 3) << 4;
+    }
+    static constexpr uint32_t KeyCount = 64;
+    std::string Defines() const;
+};
+
+// What one build of the post shader does.
+struct PostVariant {
+    bool lens = false;  // lens distortion or chromatic aberration: reads moved texels
+    bool vignette = false;
+    bool grain = false;
+
+    uint32_t Key() const { return uint32_t(lens) | uint32_t(vignette) << 1 | uint32_t(grain) << 2; }
+    static constexpr uint32_t KeyCount = 8;
+    std::string Defines() const;
+};
+
+// `source` with `defines` inserted after its first line (the #version line).
+std::string WithDefines(const char* source, std::string_view defines);
 
 }  // namespace Engine::Shaders

@@ -337,6 +337,53 @@ TEST(GlRendererTest, DirectionalShadowsDarkenWhatIsBelowACaster) {
     }
 }
 
+// Unlit, spot-lit, shadowed and plain draws each run their own build of the scene shader;
+// every build must see this frame's camera, sun, fog and lamps, not those of the frame it
+// last drew in.
+TEST(GlRendererTest, EveryKindOfDrawSeesTheFrameItIsDrawnIn) {
+    REQUIRE_GL();
+    auto scene = [](glm::vec3 eye, glm::vec3 lamp, glm::vec3 sun, float fog) {
+        FrameDesc f = BaseFrame();
+        f.camera = LookAt(eye, {0, 0.5f, 0});
+        DrawItem floor = Item(MeshKind::Box, {0, -0.5f, 0}, {20, 1, 20}, {0.7f, 0.7f, 0.7f});
+        DrawItem board = Item(MeshKind::Box, {-1, 2, 0}, {2, 0.2f, 2}, {0.6f, 0.7f, 0.5f});
+        board.receiveShadows = false;
+        DrawItem post =
+            Item(MeshKind::Box, {1.5f, 0.5f, 0.5f}, {0.6f, 1, 0.6f}, {0.8f, 0.5f, 0.4f});
+        DrawItem glow =
+            Item(MeshKind::Sphere, {0, 1, 2}, glm::vec3(0.6f), {0.9f, 0.8f, 0.2f}, true);
+        f.items = {floor, board, post, glow};
+        LightDesc moon;
+        moon.type = LightType::Directional;
+        moon.direction = sun;
+        moon.intensity = 1.5f;
+        LightDesc spot = PointLight(lamp, 6, 4);
+        spot.type = LightType::Spot;
+        spot.direction = {0, -1, 0.3f};
+        spot.spotAngle = 50;
+        f.lights = {moon, spot, PointLight(lamp + glm::vec3(-2, 0, 0), 4, 2)};
+        f.fog.mode = FogMode::Exponential;
+        f.fog.color = {0.2f, 0.2f, 0.3f};
+        f.fog.density = fog;
+        return f;
+    };
+    FrameDesc before = scene({3, 4, -6}, {1.5f, 2, -0.5f}, {0.3f, -1, 0.2f}, 0.02f);
+    FrameDesc now = scene({-2, 3, -5}, {0, 2.5f, 1}, {-0.4f, -1, -0.1f}, 0.08f);
+
+    auto& ctx = GlTestContext::Get();
+    const int w = ctx.Window().DrawableWidth(), h = ctx.Window().DrawableHeight();
+    GlRenderer fresh;
+    ASSERT_EQ(fresh.Init(), "");
+    fresh.Render(now, w, h);
+    PixelImage expected = fresh.ReadPixels();
+
+    Draw(before);
+    PixelImage seen = Draw(now);
+    ASSERT_EQ(seen.rgba.size(), expected.rgba.size());
+    EXPECT_TRUE(seen.rgba == expected.rgba) << "a shader build kept the frame before's settings";
+    EXPECT_GT(Measure(seen).luma, 15) << "the scene is lit";
+}
+
 TEST(GlRendererTest, OnlyOutsideFacesAreDrawnEvenWhenMirrored) {
     REQUIRE_GL();
     FrameDesc f = BaseFrame();
