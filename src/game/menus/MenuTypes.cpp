@@ -4,6 +4,7 @@
 #include "game/menus/CameraFilter.h"
 #include "game/menus/CameraFilterManager.h"
 #include "game/menus/Credit.h"
+#include "game/menus/DesktopOptions.h"
 #include "game/menus/Fade.h"
 #include "game/menus/FilterButton.h"
 #include "game/menus/FilterData.h"
@@ -18,6 +19,7 @@
 #include "game/menus/SplashScreenManager.h"
 #include "game/player/PlayerManager.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/TextLabel.h"
 
 namespace Dusklore {
 namespace {
@@ -121,6 +123,23 @@ void RegisterOptions(Engine::Registry& r) {
         .Method("NextFilter", &Options::NextFilter)
         .Method("TogglePause", &Options::TogglePause);
     ScreenMethods(options);
+
+    r.Component<DesktopOptions>("DesktopOptions")
+        .Field("masterValue", &DesktopOptions::masterValue)
+        .Field("musicValue", &DesktopOptions::musicValue)
+        .Field("effectsValue", &DesktopOptions::effectsValue)
+        .Field("fullScreenValue", &DesktopOptions::fullScreenValue)
+        .Field("vsyncValue", &DesktopOptions::vsyncValue)
+        .Field("invertYValue", &DesktopOptions::invertYValue)
+        .Method("MasterDown", &DesktopOptions::MasterDown)
+        .Method("MasterUp", &DesktopOptions::MasterUp)
+        .Method("MusicDown", &DesktopOptions::MusicDown)
+        .Method("MusicUp", &DesktopOptions::MusicUp)
+        .Method("EffectsDown", &DesktopOptions::EffectsDown)
+        .Method("EffectsUp", &DesktopOptions::EffectsUp)
+        .Method("ToggleFullScreen", &DesktopOptions::ToggleFullScreen)
+        .Method("ToggleVsync", &DesktopOptions::ToggleVsync)
+        .Method("ToggleInvertY", &DesktopOptions::ToggleInvertY);
 
     r.Component<LoadFailureNotice>("LoadFailureNotice")
         .Field("seconds", &LoadFailureNotice::seconds);
