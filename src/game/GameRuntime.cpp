@@ -23,6 +23,7 @@
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTypes.h"
+#include "popups/PopupTypes.h"
 
 namespace Dusklore {
 
@@ -38,6 +39,7 @@ void RegisterAllTypes() {
     Engine::RegisterRenderTypes(r);
     RegisterAnalyticsTypes(r);
     TrevikAds::RegisterAdsTypes(r);
+    TrevikAds::RegisterPopupTypes(r);
     RegisterGameTypes(r);
 }
 
