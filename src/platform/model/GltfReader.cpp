@@ -589,10 +589,14 @@ private:
             anim.name = src.name.empty() ? "clip" + std::to_string(i) : src.name;
             const std::string what = "clip '" + anim.name + "'";
             if (!names.insert(anim.name).second) Fail("two clips are named '" + anim.name + "'");
+            std::set<std::pair<int, std::string>> targets;
             for (const tinygltf::AnimationChannel& c : src.channels) {
                 ModelChannel channel;
                 if (c.target_node < 0) Fail(what + " has a channel that moves no node");
                 channel.node = Node(c.target_node);
+                if (!targets.insert({c.target_node, c.target_path}).second)
+                    Fail(what + " keys the " + c.target_path + " of node " +
+                         std::to_string(c.target_node) + " twice");
                 int components = 3;
                 if (c.target_path == "translation") {
                     channel.path = ModelChannelPath::Translation;

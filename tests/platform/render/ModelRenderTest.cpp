@@ -127,5 +127,35 @@ TEST_F(ModelRenderTest, TheTexturedSignShowsItsPictureTheRightWayRound) {
     EXPECT_LT(Measure(image, {kWidth / 2 - 30, 30, kWidth / 2 + 30, 60}).luma, 8);
 }
 
+TEST_F(ModelRenderTest, TheSkinnedBarBendsWhereItsJointTurns) {
+    ATTACH_GL();
+    WriteThing(R"({"model": "models/figure.glb"})");
+    runtime->LoadSceneNow("Shop");
+    Engine::Transform& thing = Find("Thing")->GetTransform();
+    thing.Find("Sign")->SetLocalPosition({4, 0, 0});  // out of the way
+    MakeCamera("Eye", {0, 1, 4}, {0, 1, 0});
+    MakeLamp({0, 1.2f, 2.5f}, 8, 4, {1, 1, 1, 1});
+    Step();
+    const Engine::CameraDesc camera = render->Frame().camera;
+    auto at = [&](Vec3 world) {
+        glm::vec2 p = Engine::Testing::ProjectToImage(camera, world, kWidth, kHeight);
+        return Region{int(p.x) - 2, int(p.y) - 2, int(p.x) + 3, int(p.y) + 3};
+    };
+    auto green = [](const Engine::Testing::RegionStats& s) { return s.mean.y > s.mean.x + 15; };
+    PixelImage upright = Engine::Testing::GlTestContext::Get().Renderer().ReadPixels();
+    EXPECT_TRUE(green(Measure(upright, at({0, 1.7f, 0})))) << "the bar stands up to 2 m";
+    EXPECT_FALSE(green(Measure(upright, at({0.7f, 1, 0}))));
+
+    // Turned a right angle towards +X, the bar's top half lies along +X from 1 m up (on the
+    // left of a camera looking back along -Z); its bottom half stays.
+    thing.Find("Armature/Root/Tip")
+        ->SetLocalRotation(Engine::AngleAxis(-90, Engine::Vectors::Forward));
+    Step();
+    PixelImage bent = Engine::Testing::GlTestContext::Get().Renderer().ReadPixels();
+    EXPECT_FALSE(green(Measure(bent, at({0, 1.7f, 0})))) << "nothing stands above the joint";
+    EXPECT_TRUE(green(Measure(bent, at({0.7f, 1, 0})))) << "the top half lies along +X";
+    EXPECT_TRUE(green(Measure(bent, at({0, 0.4f, 0})))) << "Root's half stays";
+}
+
 }  // namespace
 }  // namespace RenderTest
