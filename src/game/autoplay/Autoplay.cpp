@@ -1,6 +1,7 @@
 #include "game/autoplay/Autoplay.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ostream>
 
@@ -243,7 +244,11 @@ int Autoplay::Run(Engine::HeadlessBackend& backend, int maxFrames) {
                 scene_);
             break;
         }
+        const auto start = std::chrono::steady_clock::now();
         frames += backend.Run(runtime_, 1);
+        const double took =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (took > slowest_.seconds) slowest_ = {took, Engine::Time::FrameCount(), scene_};
     }
     backend.beforeFrame = nullptr;
     WriteClosing();

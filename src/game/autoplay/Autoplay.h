@@ -75,6 +75,15 @@ public:
     const std::string& Failure() const { return failure_; }
     const std::vector<std::string>& Records() const { return records_; }
 
+    // The frame of the run that took longest on the wall clock, as a player would feel it
+    // (nothing the game waits on, such as a download, may stall one).
+    struct SlowestFrame {
+        double seconds = 0;
+        uint64_t frame = 0;
+        std::string scene;
+    };
+    const SlowestFrame& Slowest() const { return slowest_; }
+
 private:
     enum class TargetKind { None, Waypoint, Interactable, Trigger, Hint, Look };
     struct Target {
@@ -149,6 +158,7 @@ private:
     std::string failure_;
     bool chapterSeen_ = false;
     std::string scene_;
+    SlowestFrame slowest_;
     // Listener handles, removed again when the bot goes.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::vector<std::function<void()>> unhook_;
