@@ -15,6 +15,7 @@
 #include "popups/AndroidMessage.h"
 #include "popups/AndroidRateUsPopUp.h"
 #include "popups/PopupView.h"
+#include "popups/PreemptANRs.h"
 #include "services/Registry.h"
 
 namespace {
@@ -334,6 +335,16 @@ TEST_F(PopupsTest, OnlyTheTopmostPopupTakesTheKeys) {
     Script().Now().Tap(Engine::KeyCode::Return);
     Frames(2);
     EXPECT_THAT(answers, testing::ElementsAre("AndroidDialogPopup 1", "AndroidMessagePopup 0"));
+}
+
+// The game starts the supervisor as the object carrying PreemptANRs comes up.
+TEST_F(PopupsTest, TheSupervisorIsStartedByItsObject) {
+    StartServices();
+    EXPECT_FALSE(services->Supervisor().Watching());
+    Engine::SceneObject& hud = runtime->CreateObject("GameControlsManager");
+    hud.AddComponent<TrevikAds::PreemptANRs>();
+    Frames(1);
+    EXPECT_TRUE(services->Supervisor().Watching());
 }
 
 // Nothing the popups open reaches a program unless it is a web address.
