@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test test-release test-asan play bench package fuzz clean
+.PHONY: all deps configure build test test-release test-asan play bench package fuzz models models-check clean
 
 all: build
 
@@ -42,6 +42,16 @@ package: build
 fuzz:
 	@bash scripts/install-deps fuzz
 	@bash scripts/fuzz
+
+# The figures and props in assets/models, made again from the generators in tools/models
+# (standard-library Python; the same bytes every time). Commit the .glb files with the change.
+models:
+	@python3 tools/models/build.py
+	@python3 tools/models/check.py assets/models/*.glb
+
+models-check:
+	@python3 tools/models/build.py --check
+	@python3 tools/models/check.py assets/models/*.glb
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) build-fuzz

@@ -46,10 +46,14 @@ endforeach()
 # The whole story with ads on, in the sandbox scenarios of tests/fixtures/ads/: every run still
 # plays every line once, and its ad and analytics records show what the scenario must.
 set(DUSK_ADS_FIXTURES ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/ads)
-foreach(scenario default consent-eea no-fill consent-refused offline small-device disable-version)
+# "returning" is a player's second start (the rating question comes, and is declined);
+# "offline" starts without a network, which comes back after a while ("Try Again" until then).
+foreach(scenario default consent-eea no-fill consent-refused offline small-device disable-version returning)
   set(args --seed 4)
   set(env "ADS_SCENARIO=${scenario};STORY_ROW=0;EXPECT_NO_PROGRESS=1")
-  if(scenario STREQUAL "disable-version")
+  if(scenario STREQUAL "returning")
+    list(APPEND env "RETURNING_PLAYER=1")
+  elseif(scenario STREQUAL "disable-version")
     list(APPEND env "SERVE_ADS_CONFIG=${DUSK_ADS_FIXTURES}/disable-version.json")
   elseif(NOT scenario STREQUAL "default")
     list(APPEND args --services ${DUSK_ADS_FIXTURES}/${scenario}.json)

@@ -109,7 +109,13 @@ void AdsManager::Init() {
 void AdsManager::LoadAd() {
     if (co) StopRoutine(co);
     co = StartRoutine(LoadingLoop());
-    Engine::Time::SetTimeScale(1);
+    // A paused game runs again, but not under a full-screen ad or a consent pass that still
+    // has the screen (a remote file landing while one is up): the ad's own close comes back
+    // here, the pass's end resumes the game itself.
+    const GoogleAdsManager* google = GoogleAdsManager::Instance();
+    const GDPRManager* consent = GDPRManager::Instance();
+    if ((!google || !google->FullScreenAdUp()) && (!consent || !consent->Asking()))
+        Engine::Time::SetTimeScale(1);
 }
 
 void AdsManager::ClearMemory() {
@@ -348,7 +354,7 @@ void AdsManager::AppOpenAds() {
 }
 
 std::string AdsManager::StorePage(const std::string& packageName) {
-    return "https://play.google.com/store/apps/details?id=" + packageName;
+    return Services::StorePage(packageName);
 }
 
 void AdsManager::RateUs() {

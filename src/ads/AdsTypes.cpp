@@ -4,6 +4,8 @@
 #include "ads/AdsLoader.h"
 #include "ads/AdsManager.h"
 #include "ads/AdsSettings.h"
+#include "ads/AppTracking.h"
+#include "ads/AppstoreHandler.h"
 #include "ads/GDPRManager.h"
 #include "ads/GoogleAdsManager.h"
 #include "ads/LevelPlayAdsManager.h"
@@ -92,6 +94,14 @@ void RegisterAdsTypes(Engine::Registry& r) {
     r.Component<GDPRManager>("GDPRManager")
         .Method("ShowPolicy", &GDPRManager::ShowPolicy)
         .Method("ResetConsentInformation", &GDPRManager::ResetConsentInformation);
+
+    r.Component<AppstoreHandler>("AppstoreHandler")
+        .Method("CloseOverlay", &AppstoreHandler::CloseOverlay)
+        .Method("appstoreClosed", &AppstoreHandler::appstoreClosed);
+    r.Component<AppTracking>("AppTracking")
+        .Field("DelayInTracking", &AppTracking::DelayInTracking)
+        .Field("Manual", &AppTracking::Manual)
+        .Method("ShowTracking", &AppTracking::ShowTracking);
 
     Engine::Runtime::AddStartHook("AdsLoader", &AdsLoader::OnRuntimeInitialized);
 }

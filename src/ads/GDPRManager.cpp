@@ -48,6 +48,7 @@ bool GDPRManager::CanRequestAds() const {
 
 void GDPRManager::ShowGDPR() {
     Engine::Time::SetTimeScale(0);
+    asking_ = true;
     GatherConsent([this](std::optional<std::string> error) { OnCompleteFunction(error); });
 }
 
@@ -75,6 +76,7 @@ void GDPRManager::GatherConsent(Completion onComplete) {
 
 void GDPRManager::ShowPolicy() {
     Engine::Time::SetTimeScale(0);
+    asking_ = true;
     ShowPrivacyOptionsForm([this](std::optional<std::string> error) { OnCompleteFunction(error); });
 }
 
@@ -88,6 +90,7 @@ void GDPRManager::ShowPrivacyOptionsForm(Completion onComplete) {
 void GDPRManager::OnCompleteFunction(std::optional<std::string> errorMessage) {
     // The error is not shown to the player; the log keeps it for whoever looks.
     if (errorMessage) Engine::Log::Info("Consent: " + *errorMessage);
+    asking_ = false;
     Engine::Time::SetTimeScale(1);
     const bool allowed = CanRequestAds();
     ReportAd("consent", "-", allowed ? "allowed" : "refused");

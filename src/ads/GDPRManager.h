@@ -29,8 +29,11 @@ public:
     void ShowPrivacyOptionsForm(Completion onComplete);
     void OnCompleteFunction(std::optional<std::string> errorMessage);
     void ResetConsentInformation();
+    // A pass is under way: the game stands still until it ends.
+    bool Asking() const { return asking_; }
 
 private:
+    bool asking_ = false;
     static inline Engine::Ref<GDPRManager> instance_;
 };
 

@@ -54,6 +54,11 @@ int RunHeadless(Engine::Runtime& runtime, const CommandLine& cl, Dusklore::Autop
     if (bot) {
         status = bot->Run(backend, cl.frames);
         if (status != 0) std::fprintf(stderr, "dusklore: autoplay: %s\n", bot->Failure().c_str());
+        const Dusklore::Autoplay::SlowestFrame& slowest = bot->Slowest();
+        std::fprintf(stderr,
+                     "dusklore: autoplay: the longest frame took %.0f ms (frame %llu, %s)\n",
+                     slowest.seconds * 1000, static_cast<unsigned long long>(slowest.frame),
+                     slowest.scene.c_str());
     } else {
         if (cl.churnSaves) Dusklore::ChurnSavesEveryFrame(backend, std::cout);
         backend.Run(runtime, cl.frames);

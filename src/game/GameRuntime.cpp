@@ -22,6 +22,7 @@
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTypes.h"
+#include "popups/PopupTypes.h"
 
 namespace Dusklore {
 
@@ -37,6 +38,7 @@ void RegisterAllTypes() {
     Engine::RegisterRenderTypes(r);
     RegisterAnalyticsTypes(r);
     TrevikAds::RegisterAdsTypes(r);
+    TrevikAds::RegisterPopupTypes(r);
     RegisterGameTypes(r);
 }
 

@@ -73,6 +73,12 @@ void ANRSupervisor::Heartbeat(const std::string& scene) {
     if (!ended.file.empty()) WriteReport(ended, stalled, true);
 }
 
+void ANRSupervisor::SetLoading(bool loading) {
+    std::lock_guard lock(mutex_);
+    loading_ = loading;
+    if (!reported_) lastBeat_ = Now();
+}
+
 std::optional<std::filesystem::path> ANRSupervisor::CheckNow() {
     const auto now = Now();
     static std::atomic<int> counter{0};
@@ -81,7 +87,8 @@ std::optional<std::filesystem::path> ANRSupervisor::CheckNow() {
     {
         std::lock_guard lock(mutex_);
         stalled = std::chrono::duration<double>(now - lastBeat_).count();
-        if (reported_ || stalled < options_.stallSeconds) return std::nullopt;
+        const double limit = loading_ ? options_.loadStallSeconds : options_.stallSeconds;
+        if (reported_ || stalled < limit) return std::nullopt;
         reported_ = true;
         report.scene = scene_;
     }

@@ -33,6 +33,7 @@ class ANRSupervisor {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     static constexpr double kStallSeconds = 5;
+    static constexpr double kLoadStallSeconds = 60;
     // How often the watchdog thread looks (a stall is seen at most this late).
     static constexpr double kCheckSeconds = 0.5;
 
@@ -43,6 +44,8 @@ public:
         // How generateANROnMainThreadTEST holds the main thread; empty: sleeps for real.
         std::function<void(std::chrono::steady_clock::duration)> block;
         double stallSeconds = kStallSeconds;
+        // A scene being built holds the main thread by design: only this long counts then.
+        double loadStallSeconds = kLoadStallSeconds;
     };
 
     // ---- the game's calls (the runtime's supervisor, found through the registry) ----
@@ -60,6 +63,9 @@ public:
 
     // Main thread, once a frame: the main thread is alive and showing `scene`.
     void Heartbeat(const std::string& scene);
+    // Main thread: a scene load starts or has ended (or failed). While one runs, the main
+    // thread is only taken as stuck after loadStallSeconds; each call counts as a heartbeat.
+    void SetLoading(bool loading);
     // The watchdog's step: reports the stall if the last heartbeat is kStallSeconds old and
     // this stall was not reported yet. Returns the report's file when one was made (or an
     // empty path when it could only be logged); nothing when there is no new stall.
@@ -87,6 +93,7 @@ private:
     std::chrono::steady_clock::time_point lastBeat_;
     std::string scene_;
     bool reported_ = false;
+    bool loading_ = false;
     Report report_;  // the stall reported last, until the heartbeat comes back
     bool stopping_ = false;
     std::thread watchdog_;

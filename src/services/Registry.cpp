@@ -7,6 +7,7 @@
 #include "platform/core/FolderLock.h"
 #include "platform/core/Log.h"
 #include "services/CrashHandler.h"
+#include "services/PopupBridge.h"
 #include "services/SandboxAds.h"
 #include "services/SandboxAnalytics.h"
 #include "services/SandboxConsent.h"
@@ -27,6 +28,7 @@ struct Registry::Impl {
     HttpClient http;
     std::unique_ptr<SandboxLifecycle> lifecycle;
     std::unique_ptr<ScreensUi> screens;
+    std::unique_ptr<PopupBridge> popups;
     std::array<std::unique_ptr<SandboxAdNetwork>, kNetworkCount> networks;
     std::unique_ptr<SandboxConsent> consent;
     std::unique_ptr<SandboxServiceApp> app;
@@ -49,6 +51,8 @@ struct Registry::Impl {
         lifecycle = std::make_unique<SandboxLifecycle>(hub.worker);
         screens = std::make_unique<ScreensUi>(runtime, hub.config, runtime.Options().headless);
         hub.screens = screens.get();
+        popups = std::make_unique<PopupBridge>(runtime, *hub.device, hub.config,
+                                               runtime.Options().headless);
         for (int i = 0; i < kNetworkCount; ++i)
             networks[i] =
                 std::make_unique<SandboxAdNetwork>(static_cast<NetworkId>(i), hub, *lifecycle);
@@ -100,6 +104,14 @@ struct Registry::Impl {
         if (s.reportDir.empty() && !hub.stateDir.empty()) s.reportDir = hub.stateDir / "anr";
         if (!s.breadcrumbs) s.breadcrumbs = [c = crashes.get()] { return c->Breadcrumbs(); };
         supervisor = std::make_unique<ANRSupervisor>(std::move(s));
+        // Building a scene holds the main thread in one go; that is not a stall.
+        ANRSupervisor* watched = supervisor.get();
+        runtime.sceneLoadStarted.push_back(
+            [watched](const std::string&) { watched->SetLoading(true); });
+        runtime.sceneLoaded.push_back(
+            [watched](const std::string&) { watched->SetLoading(false); });
+        runtime.sceneLoadFailed.push_back(
+            [watched](const std::string&, const std::string&) { watched->SetLoading(false); });
     }
 
     void StartCrashReporting() {
@@ -147,6 +159,15 @@ struct Registry::Impl {
         if (hub.config.internet)
             device->reachability = *hub.config.internet ? Engine::Reachability::ViaLocalArea
                                                         : Engine::Reachability::NotReachable;
+    }
+
+    // An offline device that finds a network again after a while (the sandbox's onlineAfter).
+    void ComeOnlineWhenDue(double now) {
+        if (!hub.config.onlineAfter || now < *hub.config.onlineAfter) return;
+        auto* device = dynamic_cast<Engine::HeadlessAppServices*>(hub.device);
+        if (!device || device->reachability != Engine::Reachability::NotReachable) return;
+        device->reachability = Engine::Reachability::ViaLocalArea;
+        Engine::Log::Info("services: the device is online again");
     }
 
     std::string SessionId() {
@@ -220,6 +241,9 @@ MessagingService& Registry::Messaging() {
 SandboxScreens& Registry::Screens() {
     return *impl_->screens;
 }
+PopupBridge& Registry::Popups() {
+    return *impl_->popups;
+}
 NotificationsKit& Registry::Notifications() {
     return *impl_->notifications;
 }
@@ -253,12 +277,17 @@ void Registry::Shutdown() {
 void Registry::OnRawEvent(const Engine::RawEvent& event) {
     if (auto* f = std::get_if<Engine::FocusEvent>(&event))
         impl_->lifecycle->FocusChanged(f->gained);
-    impl_->screens->OnRawEvent(event);
+    // The keys and the pad belong to a popup over the screens while one is up.
+    const bool keys = std::holds_alternative<Engine::KeyEvent>(event) ||
+                      std::holds_alternative<Engine::GamepadButtonEvent>(event) ||
+                      std::holds_alternative<Engine::GamepadAxisEvent>(event);
+    if (!(keys && impl_->popups->AnyOpen())) impl_->screens->OnRawEvent(event);
 }
 
 void Registry::OnFrameBegin() {
     impl_->supervisor->Heartbeat(impl_->runtime.ActiveScene().Name());
     const double now = impl_->runtime.TimeData().realTime;
+    impl_->ComeOnlineWhenDue(now);
     impl_->hub.worker.AdvanceTo(now);
     impl_->http.Poll();
     impl_->notifications->Poll();
@@ -267,6 +296,7 @@ void Registry::OnFrameBegin() {
 
 void Registry::OnLateUpdate() {
     impl_->screens->Update();
+    impl_->popups->Update();
 }
 
 void Registry::OnFrameEnd() {}

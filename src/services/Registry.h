@@ -37,6 +37,7 @@
 #include "services/Consent.h"
 #include "services/Http.h"
 #include "services/Notifications.h"
+#include "services/PopupBridge.h"
 #include "services/SandboxConfig.h"
 #include "services/SandboxScreens.h"
 
@@ -85,6 +86,8 @@ public:
     CrashService& Crashes();
     MessagingService& Messaging();
     SandboxScreens& Screens();
+    // The device's popups (dialogs, messages, the rating question) and the links they open.
+    PopupBridge& Popups();
     // Fed at the start of every frame; watching only once started (ANRSupervisor::start).
     ANRSupervisor& Supervisor();
     // Local notifications: due ones shown at the start of a frame, the pending ones handed to

@@ -151,7 +151,7 @@ void ReadConsent(const Reader& r, ConsentBehaviour& c) {
 }
 
 void ReadDevice(const Reader& r, SandboxConfig& c) {
-    r.Only({"internet", "memoryMb"});
+    r.Only({"internet", "memoryMb", "onlineAfter"});
     if (r.Has("internet")) {
         const Json& v = r.Node().at("internet");
         if (v.is_boolean())
@@ -165,6 +165,13 @@ void ReadDevice(const Reader& r, SandboxConfig& c) {
             c.deviceMemoryMb = v.get<int>();
         else if (!(v.is_string() && v.get<std::string>() == "auto"))
             throw ConfigFault{r.Key("memoryMb"), "must be a positive whole number or \"auto\""};
+    }
+    if (r.Has("onlineAfter")) {
+        if (c.internet != false)
+            throw ConfigFault{r.Key("onlineAfter"), "needs \"internet\": false"};
+        double seconds = 0;
+        r.Number("onlineAfter", seconds, 0, 86400);
+        c.onlineAfter = seconds;
     }
 }
 
@@ -206,7 +213,7 @@ std::optional<SandboxConfig> ParseSandboxConfig(const std::string& text, const s
     SandboxConfig c;
     try {
         Reader r(root, "");
-        r.Only({"networks", "consent", "analytics", "device", "messaging", "screens"});
+        r.Only({"networks", "consent", "analytics", "device", "messaging", "screens", "popups"});
         if (r.Has("networks")) ReadNetworks(r.Child("networks"), c);
         if (r.Has("consent")) ReadConsent(r.Child("consent"), c.consent);
         if (r.Has("analytics")) {
@@ -228,6 +235,13 @@ std::optional<SandboxConfig> ParseSandboxConfig(const std::string& text, const s
             s.Only({"headlessShowSeconds", "rewardCountdown"});
             s.Number("headlessShowSeconds", c.headlessShowSeconds, 0, 600);
             s.Number("rewardCountdown", c.rewardCountdown, 0, 600);
+        }
+        if (r.Has("popups")) {
+            Reader p = r.Child("popups");
+            p.Only({"headlessAnswer", "headlessAnswerDelay", "openLinks"});
+            p.OneOf("headlessAnswer", c.popups.headlessAnswer, {"none", "first", "second"});
+            p.Number("headlessAnswerDelay", c.popups.headlessAnswerDelay, 0, 600);
+            p.Bool("openLinks", c.popups.openLinks);
         }
     } catch (const ConfigFault& f) {
         error = file + ": " + f.key + ": " + f.what;

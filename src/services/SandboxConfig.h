@@ -46,6 +46,17 @@ struct ConsentBehaviour {
     double storedMonthsAgo = 0;
 };
 
+// The popup bridge's sandbox face.
+struct PopupBehaviour {
+    // Headless, with nobody to press: "none" (a popup stays up until a button is pressed, as
+    // the autoplay and the tests do), "first" or "second" (the last button of a one-button
+    // popup), pressed `headlessAnswerDelay` seconds after the popup came up.
+    std::string headlessAnswer = "none";
+    double headlessAnswerDelay = 1.0;
+    // False: addresses the popups open (web pages, the store's rating page) are only logged.
+    bool openLinks = true;
+};
+
 struct SandboxMessage {
     double delay = 5;  // seconds after the first message subscription
     Message message;
@@ -58,6 +69,8 @@ struct SandboxConfig {
     double dependencyDelay = 0.2;
     std::optional<bool> internet;       // none: "auto", the real check (a default route)
     std::optional<int> deviceMemoryMb;  // none: "auto", from the system
+    // With `internet` false: seconds after start when the device finds a network again.
+    std::optional<double> onlineAfter;
     std::string messagingToken = "sandbox-registration-token";
     std::vector<SandboxMessage> messages;
     // Headless: how long a full-screen ad stays up before its close button is pressed for
@@ -65,6 +78,7 @@ struct SandboxConfig {
     double headlessShowSeconds = 2;
     // Rewarded: seconds before the close button earns the reward.
     double rewardCountdown = 5;
+    PopupBehaviour popups;
 
     const FormatBehaviour& Format(NetworkId n, AdFormat f) const {
         return networks[static_cast<int>(n)].formats[static_cast<int>(f)];

@@ -169,5 +169,31 @@ TEST_F(RemoteFile, ApplyingItResumesAPausedGame) {
     EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
 }
 
+// A download that lands while an interstitial or the consent form is up (a slow network) must
+// not set the game going under it: the dialogue would type on and the story walk on behind.
+TEST_F(AdsFixture, ARemoteFileLandingUnderAnAdOrTheConsentFormLeavesTheGamePaused) {
+    StartAndSettle();
+    manager->ShowAds();
+    Run(0.5f);
+    ASSERT_EQ(With("shown").size(), 1u);
+    ASSERT_EQ(Engine::Time::TimeScale(), 0.0f);
+    loader->ApplyRemoteText(R"({"Android": [{"BannerID": "late", "InterstitialOrder": "AIM",
+        "RewardedOrder": "IMA", "DisableInHouse": 0, "50PercentAds": 0, "FirstAdMiss": 0}]})");
+    EXPECT_EQ(loader->adsConfigAndroid->BannerID, "late");
+    EXPECT_EQ(Engine::Time::TimeScale(), 0.0f) << "the ad still has the screen";
+    Run(4);  // the ad closes
+    EXPECT_TRUE(Has(outcomes, "inter ADMOB closed"));
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
+
+    // The same under the privacy options form: its answer resumes the game, nothing before.
+    consent->ShowPolicy();
+    loader->ApplyRemoteText(R"({"Android": [{"DisableInHouse": 0, "50PercentAds": 0,
+        "FirstAdMiss": 0}]})");
+    EXPECT_EQ(Engine::Time::TimeScale(), 0.0f) << "the consent form still has the screen";
+    Run(10);
+    EXPECT_TRUE(Has(outcomes, "consent - allowed"));
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
+}
+
 }  // namespace
 }  // namespace AdsTest

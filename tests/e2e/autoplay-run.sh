@@ -7,15 +7,19 @@
 # before the run), EXPECT_NO_PROGRESS=1 ("GameProgress" gone at the end), STORY_ROW=N (the
 # whole story checked against the lines of language row N by check-story.py),
 # ADS_SCENARIO=NAME (the ad and analytics records checked by check-ads.py for that scenario),
-# SERVE_ADS_CONFIG=FILE (served on the loopback address as the remote ad configuration).
+# SERVE_ADS_CONFIG=FILE (served on the loopback address as the remote ad configuration),
+# RETURNING_PLAYER=1 (the game was started on this device before: the rating question comes).
 set -euo pipefail
 program="$1"
 name="$2"
 shift 2
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
-if [ -n "${PROGRESS:-}" ]; then
-  printf '{"GameProgress": {"text": "%s"}}\n' "$PROGRESS" > "$data/settings.json"
+stored=()
+[ -n "${PROGRESS:-}" ] && stored+=("\"GameProgress\": {\"text\": \"$PROGRESS\"}")
+[ -n "${RETURNING_PLAYER:-}" ] && stored+=('"RateFirstTime": {"int": 1}')
+if [ "${#stored[@]}" -gt 0 ]; then
+  (IFS=,; printf '{%s}\n' "${stored[*]}") > "$data/settings.json"
 fi
 records="$data/records.txt"
 extra=()

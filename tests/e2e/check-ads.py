@@ -35,8 +35,23 @@ def main():
     must(r"analytics Session_1", "the first start counts its session")
     must(r"analytics Main_Menu", "the main menu reports itself")
 
+    # The popups a player meets: the rating question only from the second start on (declined
+    # with "Later"), the offline notice only while there is no network ("Try Again").
+    rating, notice = r"popup AndroidDialogPopup \d+", r"popup AndroidMessagePopup \d+"
+    if scenario == "returning":
+        must(r"popup AndroidDialogPopup 1", "a returning player is asked to rate, and declines")
+        never(r"popup AndroidDialogPopup 0", "the player declines the rating question")
+    else:
+        never(rating, "the first start on a device asks for no rating")
+    if scenario == "offline":
+        tries = sum(1 for r in records if r == "popup AndroidMessagePopup 0")
+        if tries < 2:
+            problems.append(f"'Try Again' pressed {tries} times: the notice must come back while offline")
+    else:
+        never(notice, "the offline notice only shows without a network")
+
     shown = r"ad (inter|rewarded|appopen|banner|native) (ADMOB|MAX|IS) shown"
-    if scenario == "default":
+    if scenario in ("default", "returning"):
         must(r"ad consent - allowed", "consent is not needed outside the EEA")
         for network in ("ADMOB", "MAX", "IS"):
             must(rf"ad init {network} requested", "every network starts after consent")

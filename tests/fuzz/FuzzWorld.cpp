@@ -12,13 +12,22 @@
 namespace FuzzWorld {
 namespace {
 
+// A memory-backed folder where the system has one: on a disk shared with other work, a write
+// of the harness that stalls for a second would count as the game hanging on that input.
+std::filesystem::path ScratchFolder() {
+    std::error_code ec;
+    if (std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0)
+        return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+}
+
 struct World {
     std::filesystem::path root;
     std::filesystem::path assets;
     std::unique_ptr<Engine::Runtime> runtime;
 
     World() {
-        root = std::filesystem::temp_directory_path() / ("dusk-fuzz-" + std::to_string(::getpid()));
+        root = ScratchFolder() / ("dusk-fuzz-" + std::to_string(::getpid()));
         std::filesystem::remove_all(root);
         assets = root / "assets";
         std::filesystem::create_directories(assets / "scenes");

@@ -24,7 +24,8 @@ const std::filesystem::path& Assets();
 void Write(const std::filesystem::path& relative, const uint8_t* data, size_t size);
 // Forgets every loaded resource, so the next load reads the file again.
 void ForgetResources();
-// The process's private folder (the runtime's config/ and state/ live in it).
+// The process's private folder, in memory where the system allows (the runtime's config/ and
+// state/ live in it).
 const std::filesystem::path& Folder();
 // Writes the input to `file`, replacing what was there.
 void WriteFile(const std::filesystem::path& file, const uint8_t* data, size_t size);

@@ -172,6 +172,41 @@ TEST_F(ANRSupervisorTest, TheFramesFeedItAndTheTestStallIsReported) {
     EXPECT_THAT(ReadAll(reports[0]), ::testing::HasSubstr("stalled: 6.0 s (then"));
 }
 
+// Building a scene holds the main thread in one go by design: a long load is not a stall,
+// though one that never ends still is.
+TEST_F(ANRSupervisorTest, ASceneLoadIsGivenLongerThanAFrame) {
+    std::filesystem::create_directories(root_ / "assets" / "scenes");
+    std::ofstream(root_ / "assets" / "scenes" / "Attic.json")
+        << R"({"scene": "Attic", "objects": []})";
+    for (const double load : {6.0, 59.0, 61.0}) {
+        SCOPED_TRACE(load);
+        std::filesystem::remove_all(Dir());
+        Engine::RuntimeOptions options;
+        options.stateDir = root_ / "state";
+        options.assetsDir = root_ / "assets";
+        options.headless = true;
+        auto runtime = std::make_unique<Engine::Runtime>(std::move(options));
+        Services::SandboxOptions sandbox;
+        sandbox.supervisor = Options();
+        Services::Registry& services = Services::Registry::Install(*runtime, sandbox);
+        ANRSupervisor& watched = services.Supervisor();
+        runtime->Step(1.0f / 60.0f);
+        // The watchdog looks every half second while the scene is built.
+        runtime->sceneLoadStarted.push_back([&](const std::string&) {
+            for (double t = 0; t < load; t += 0.5) {
+                clock_.Advance(0.5);
+                watched.CheckNow();
+            }
+        });
+        runtime->LoadSceneNow("Attic");
+        watched.CheckNow();
+        EXPECT_EQ(Reports(Dir()).size(), load > ANRSupervisor::kLoadStallSeconds ? 1u : 0u);
+        runtime->Step(1.0f / 60.0f);
+        clock_.Advance(5.5);
+        EXPECT_TRUE(watched.CheckNow()) << "after the load, a stall counts from 5 s again";
+    }
+}
+
 TEST_F(ANRSupervisorTest, StartAndStopTheWatchdogThread) {
     ANRSupervisor supervisor(Options());
     EXPECT_FALSE(supervisor.Watching());

@@ -30,7 +30,8 @@ TEST(SandboxConfigTest, KeysReachTheirPlaces) {
                      "Iris": {"initDelay": 3, "formats": {"rewarded": {"rewardEarned": false,
                                                                        "failure": "timeout"}}}},
         "consent": {"region": "UK"},
-        "device": {"memoryMb": 1400, "internet": false}})",
+        "device": {"memoryMb": 1400, "internet": false, "onlineAfter": 12},
+        "popups": {"headlessAnswer": "first", "headlessAnswerDelay": 2, "openLinks": false}})",
                                           "f.json", error);
     ASSERT_TRUE(c) << error;
     EXPECT_EQ(c->Format(NetworkId::Aurora, AdFormat::Banner).fillRate, 0.25);
@@ -43,6 +44,10 @@ TEST(SandboxConfigTest, KeysReachTheirPlaces) {
     EXPECT_EQ(c->consent.region, Services::ConsentRegion::Uk);
     EXPECT_EQ(c->deviceMemoryMb, 1400);
     EXPECT_EQ(c->internet, false);
+    EXPECT_EQ(c->onlineAfter, 12);
+    EXPECT_EQ(c->popups.headlessAnswer, "first");
+    EXPECT_EQ(c->popups.headlessAnswerDelay, 2);
+    EXPECT_FALSE(c->popups.openLinks);
 }
 
 struct Bad {
@@ -67,6 +72,11 @@ TEST(SandboxConfigTest, BadFilesAreRefusedNamingTheFileAndTheKey) {
          "f.json: device.internet: must be true, false"},
         {R"({"analytics": {"dependencyStatus": "Fine"}})",
          "f.json: analytics.dependencyStatus: is not a dependency status"},
+        {R"({"device": {"onlineAfter": 5}})",
+         "f.json: device.onlineAfter: needs \"internet\": false"},
+        {R"({"popups": {"headlessAnswer": "maybe"}})",
+         "f.json: popups.headlessAnswer: must be one of"},
+        {R"({"popups": {"title": "x"}})", "f.json: popups.title: is not a known key"},
         {R"({"messaging": {"messages": [{"from": 3}]}})",
          "f.json: messaging.messages[0].from: must be a text"},
     };

@@ -12,12 +12,18 @@ tests. It prints the port it listens on, then serves until it is killed.
     /loop        redirects to itself
     /to-file     redirects to file:///etc/passwd
     /to-ok       redirects to /ok
+    /reset       reads the request, then resets the connection
+    /late-config a sound remote ad configuration, two seconds after the request (?after=S: S)
 """
 
 import http.server
+import json
+import socket
+import struct
 import sys
 import threading
 import time
+import urllib.parse
 
 STOP = threading.Event()
 
@@ -81,6 +87,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.redirect("file:///etc/passwd")
             elif path == "/to-ok":
                 self.redirect("/ok")
+            elif path == "/reset":
+                # Linger on, for no time: the close sends a reset instead of an orderly end.
+                self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER,
+                                           struct.pack("ii", 1, 0))
+                self.connection.close()
+                self.close_connection = True
+            elif path.split("?")[0] == "/late-config":
+                query = urllib.parse.parse_qs(urllib.parse.urlsplit(path).query)
+                if STOP.wait(float(query.get("after", ["2"])[0])):
+                    return
+                element = {"BannerID": "late-banner", "InterstitialOrder": "MIA",
+                           "RewardedOrder": "IAM", "DisableInHouse": 0, "50PercentAds": 0,
+                           "FirstAdMiss": 0}
+                self.send_body(200, json.dumps({"Android": [element]}).encode())
             else:
                 self.send_body(404, b"unknown")
         except (BrokenPipeError, ConnectionResetError):

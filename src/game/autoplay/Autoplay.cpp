@@ -1,6 +1,7 @@
 #include "game/autoplay/Autoplay.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ostream>
 
@@ -173,6 +174,14 @@ Autoplay::Autoplay(Engine::Runtime& runtime, AutoplayOptions options, std::ostre
     auto analyticsId = TrevikAnalytics::eventLogged.AddListener(
         [this](const std::string& name) { Record(AutoplayRecords::Analytics(name)); });
     unhook_.push_back([analyticsId] { TrevikAnalytics::eventLogged.RemoveListener(analyticsId); });
+    if (Services::Registry* services = Services::Registry::Find(runtime_)) {
+        auto popupId = services->Popups().AddAnswerObserver(
+            [this](const std::string& object, const std::string& answer) {
+                Record(AutoplayRecords::Popup(object, answer));
+            });
+        unhook_.push_back(
+            [services, popupId] { services->Popups().RemoveAnswerObserver(popupId); });
+    }
 }
 
 Autoplay::~Autoplay() {
@@ -189,9 +198,10 @@ double Autoplay::Now() const {
 void Autoplay::Record(const std::string& record) {
     if (finished_) return;
     records_.push_back(record);
-    // Ads and analytics follow from any press (a hint asked for, a filter tried); only the
+    // Ads, analytics and popups follow from any press (a hint asked for, a filter tried); only the
     // story's own records show that a use was taken.
-    const bool story = record.rfind("ad ", 0) != 0 && record.rfind("analytics ", 0) != 0;
+    const bool story = record.rfind("ad ", 0) != 0 && record.rfind("analytics ", 0) != 0 &&
+                       record.rfind("popup ", 0) != 0;
     if (story) ++storyRecords_;
     if (out_) *out_ << record << '\n' << std::flush;
     // The banner refresh and the ad countdown go on whatever the story does: only the story
@@ -234,7 +244,11 @@ int Autoplay::Run(Engine::HeadlessBackend& backend, int maxFrames) {
                 scene_);
             break;
         }
+        const auto start = std::chrono::steady_clock::now();
         frames += backend.Run(runtime_, 1);
+        const double took =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (took > slowest_.seconds) slowest_ = {took, Engine::Time::FrameCount(), scene_};
     }
     backend.beforeFrame = nullptr;
     WriteClosing();
@@ -253,10 +267,35 @@ void Autoplay::BeforeFrame() {
         End("the runtime has no scripted input to play through");
         return;
     }
-    if (!HandleAdScreens(*script) && !HandleReaders(*script) && !HandleDialogue(*script) &&
-        !HandleMenus(*script))
+    if (!HandlePopups(*script) && !HandleAdScreens(*script) && !HandleReaders(*script) &&
+        !HandleDialogue(*script) && !HandleMenus(*script))
         HandleFreePlay(*script);
     input_.Flush(*script);
+}
+
+// A popup over everything gets its answer first, the one a player gives: "Later" to the
+// rating question, "Try Again" to the offline notice (the last button of each), after a
+// moment's reading. The pad's B presses that button too.
+bool Autoplay::HandlePopups(Engine::ScriptedInput& script) {
+    Services::Registry* services = Services::Registry::Find(runtime_);
+    if (!services) return false;
+    const std::vector<Services::PopupInfo> open = services->Popups().Open();
+    const double real = Engine::Time::RealTime();
+    if (open.empty() || open.back().buttons.empty()) {
+        popupPressAt_ = -1;
+        return false;
+    }
+    const Services::PopupInfo& top = open.back();
+    if (popupPressAt_ < 0) popupPressAt_ = real + Between(0.8f, 2.0f);
+    if (real < popupPressAt_) return true;
+    const Services::PopupButtonInfo& button = top.buttons.back();
+    if (input_.HasPointer() && button.rect.width > 0)
+        script.Now().Click(button.rect.Center());
+    else
+        script.Now().Tap(Engine::GamepadButton::East);
+    Trace("press " + button.caption + " on the popup " + top.title);
+    popupPressAt_ = real + 1.0;  // a popup still up after a press gets another later
+    return true;
 }
 
 bool Autoplay::HandleAdScreens(Engine::ScriptedInput&) {

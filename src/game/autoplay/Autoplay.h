@@ -75,6 +75,15 @@ public:
     const std::string& Failure() const { return failure_; }
     const std::vector<std::string>& Records() const { return records_; }
 
+    // The frame of the run that took longest on the wall clock, as a player would feel it
+    // (nothing the game waits on, such as a download, may stall one).
+    struct SlowestFrame {
+        double seconds = 0;
+        uint64_t frame = 0;
+        std::string scene;
+    };
+    const SlowestFrame& Slowest() const { return slowest_; }
+
 private:
     enum class TargetKind { None, Waypoint, Interactable, Trigger, Hint, Look };
     struct Target {
@@ -98,6 +107,7 @@ private:
     void End(const std::string& failure);
     void WriteClosing();
 
+    bool HandlePopups(Engine::ScriptedInput& script);
     bool HandleAdScreens(Engine::ScriptedInput& script);
     bool HandleReaders(Engine::ScriptedInput& script);
     bool HandleDialogue(Engine::ScriptedInput& script);
@@ -148,6 +158,7 @@ private:
     std::string failure_;
     bool chapterSeen_ = false;
     std::string scene_;
+    SlowestFrame slowest_;
     // Listener handles, removed again when the bot goes.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::vector<std::function<void()>> unhook_;
@@ -162,6 +173,7 @@ private:
     double adPressAt_ = -1;        // when to press the button of the ad or consent screen up now
     double screenSince_ = -1;      // real time the ad or consent screen up now came up
     double screenTime_ = 0;        // real time spent under such screens, off the bot's clock
+    double popupPressAt_ = -1;     // real time: when to answer the popup on top
 
     Target target_;
     // Used interactables and entered volumes, with the number of story events seen then.

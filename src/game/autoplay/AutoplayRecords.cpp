@@ -42,6 +42,10 @@ std::string Analytics(const std::string& name) {
     return "analytics " + OneLine(name);
 }
 
+std::string Popup(const std::string& objectName, const std::string& answer) {
+    return "popup " + OneLine(objectName) + " " + OneLine(answer);
+}
+
 std::string Done(uint64_t frames, double gameSeconds) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.2f", gameSeconds);

@@ -23,6 +23,8 @@ std::string Hint(int id, const std::string& text);
 // What became of an ad: `ad KIND NETWORK RESULT` (see ads/AdReport.h for the words).
 std::string Ad(const std::string& kind, const std::string& network, const std::string& result);
 std::string Analytics(const std::string& name);
+// A popup answered: `popup OBJECT ANSWER` (the popup's object name, the button's index).
+std::string Popup(const std::string& objectName, const std::string& answer);
 // The closing record of a run that ended as it should; game seconds with two decimals.
 std::string Done(uint64_t frames, double gameSeconds);
 // The closing record of a run that did not: why, in one line.

@@ -8,6 +8,7 @@
 #include "platform/anim/TimelineAsset.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/model/ModelAsset.h"
 #include "platform/render/PostProfileAsset.h"
 
 namespace Dusklore {
@@ -15,11 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> JsonFilesUnder(const fs::path& dir) {
+std::vector<fs::path> FilesUnder(const fs::path& dir, std::string_view extension) {
     std::vector<fs::path> files;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file(ec) && it->path().extension() == ".json")
+        if (it->is_regular_file(ec) && it->path().extension() == extension)
             files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
@@ -68,14 +69,19 @@ ContentFilesReport CheckContentFiles(Engine::Runtime& runtime, std::ostream& out
             out << "broken: " << relative << ": " << e.what() << "\n";
         }
     };
-    for (const fs::path& file : JsonFilesUnder(assets / "scenes"))
+    for (const fs::path& file : FilesUnder(assets / "scenes", ".json"))
         check(file, [&] { runtime.CheckScene(file.stem().string()); });
     const fs::path resources = assets / "resources";
-    for (const fs::path& file : JsonFilesUnder(resources)) {
+    for (const fs::path& file : FilesUnder(resources, ".json")) {
         check(file, [&] {
             CheckResource(runtime, file, file.lexically_relative(resources).generic_string());
         });
     }
+    // Models the scenes and templates name were read with them; this reads every one, so a
+    // model not yet placed anywhere is checked too.
+    for (const fs::path& file : FilesUnder(assets / "models", ".glb"))
+        check(file,
+              [&] { Engine::ModelAsset::Load(file.lexically_relative(assets).generic_string()); });
     out << "content files=" << report.checked << " broken=" << report.errors.size() << "\n";
     return report;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The check of the authored files (part of `dusklore --check-content`): every scene,
-// template, timeline, animation controller, post profile and data asset under the assets
-// folder is loaded the way the game loads it, building scenes and templates without running
+// template, timeline, animation controller, post profile, data asset and model under the
+// assets folder is loaded the way the game loads it, building scenes and templates without running
 // them, and every file refused is named with the loader's message.
 
 #include <iosfwd>

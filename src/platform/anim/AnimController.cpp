@@ -6,6 +6,7 @@
 
 #include "platform/anim/AnimJson.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/ModelClip.h"
 
 namespace Engine {
 namespace {
@@ -79,11 +80,34 @@ private:
         return static_cast<int>(out_.bindings.size()) - 1;
     }
 
+    // A model's clip, its tracks on the objects at `under` (relative to the animator).
+    void AppendModel(AnimClip& clip, const std::string& reference, const std::string& under) {
+        try {
+            AppendModelClip(
+                reference, under, [this](const std::string& path) { return Binding(path); }, clip);
+        } catch (const LoadError& e) {
+            ctx_.Fail(e.what());
+        }
+    }
+
     std::shared_ptr<const AnimClip> ReadClip(const Json& j, const std::string& name) {
-        AnimJson::CheckKeys(j, {"length", "tracks", "parameters"}, ctx_);
+        AnimJson::CheckKeys(j, {"length", "tracks", "parameters", "model", "path"}, ctx_);
         auto clip = std::make_shared<AnimClip>();
         clip->name = name;
         double last = 0;
+        if (j.contains("model")) {
+            std::string under;
+            if (j.contains("path")) {
+                FieldScope at(ctx_, "path");
+                under = AnimJson::Text(j["path"], ctx_);
+            }
+            FieldScope at(ctx_, "model");
+            AppendModel(*clip, AnimJson::Text(j["model"], ctx_), under);
+            last = clip->length;
+        } else if (j.contains("path")) {
+            FieldScope at(ctx_, "path");
+            ctx_.Fail("\"path\" places a model's clip; this clip names no \"model\"");
+        }
         if (j.contains("tracks")) {
             FieldScope at(ctx_, "tracks");
             if (!j["tracks"].is_array()) ctx_.Fail("expected a list of tracks");
@@ -147,6 +171,12 @@ private:
     }
 
     std::shared_ptr<const AnimClip> ClipRef(const Json& j, const std::string& name) {
+        if (j.is_string() && IsModelClipReference(j.get<std::string>())) {
+            auto clip = std::make_shared<AnimClip>();
+            clip->name = j.get<std::string>();
+            AppendModel(*clip, clip->name, "");
+            return clip;
+        }
         if (j.is_string()) {
             auto it = named_.find(j.get<std::string>());
             if (it == named_.end())

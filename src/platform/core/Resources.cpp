@@ -70,11 +70,15 @@ void Resources::RegisterLoader(const std::type_info& type, std::vector<std::stri
     Loaders()[std::type_index(type)] = {std::move(extensions), std::move(loader)};
 }
 
+bool Resources::IsSafePath(std::string_view path) {
+    return SafeResourcePath(path);
+}
+
 std::vector<std::filesystem::path> Resources::SearchDirs() { return Runtime::Current().ResourceData().dirs; }
 
 std::optional<std::filesystem::path> Resources::Find(std::string_view path,
                                                      const std::vector<std::string>& extensions) {
-    if (!SafeResourcePath(path)) return std::nullopt;
+    if (!IsSafePath(path)) return std::nullopt;
     for (auto& dir : Runtime::Current().ResourceData().dirs) {
         for (auto& ext : extensions) {
             std::filesystem::path file = dir / (std::string(path) + ext);

@@ -40,7 +40,8 @@ class Resources {
 public:
     template <class T>
     static std::shared_ptr<T> Load(std::string_view path) {
-        return std::dynamic_pointer_cast<T>(LoadObject(path, typeid(T), std::is_base_of_v<Asset, T>));
+        return std::dynamic_pointer_cast<T>(
+            LoadObject(path, typeid(T), std::is_base_of_v<Asset, T>));
     }
 
     // Loads as Load does, but a broken or missing file throws its LoadError instead of being
@@ -61,6 +62,9 @@ public:
     static std::optional<std::filesystem::path> Find(std::string_view path,
                                                      const std::vector<std::string>& extensions);
     static std::vector<std::filesystem::path> SearchDirs();
+    // Whether a relative path stays inside the folder it is read from: not absolute, no
+    // "..", "." or empty part, no NUL.
+    static bool IsSafePath(std::string_view path);
 
 private:
     static std::shared_ptr<Asset> LoadObject(std::string_view path, const std::type_info& type,

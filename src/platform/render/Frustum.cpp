@@ -58,9 +58,13 @@ bool Frustum::Intersects(glm::vec3 centre, float radius) const {
     return true;
 }
 
+Aabb ItemBounds(const DrawItem& item) {
+    const Aabb local = item.meshId ? Aabb{item.boundsMin, item.boundsMax} : MeshBounds(item.mesh);
+    return local.Transformed(item.model);
+}
+
 bool InView(const CameraDesc& camera, const DrawItem& item) {
-    return Frustum::FromViewProjection(camera.ViewProjection())
-        .Intersects(MeshBounds(item.mesh).Transformed(item.model));
+    return Frustum::FromViewProjection(camera.ViewProjection()).Intersects(ItemBounds(item));
 }
 
 }  // namespace Engine

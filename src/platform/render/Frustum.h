@@ -21,6 +21,8 @@ struct Aabb {
 
 // The local bounds of a built-in mesh (see MeshKind).
 Aabb MeshBounds(MeshKind kind);
+// Where a draw item lies in the world: its mesh's local bounds moved by its model matrix.
+Aabb ItemBounds(const DrawItem& item);
 
 class Frustum {
 public:

@@ -41,9 +41,57 @@ float Attenuation(float d, float range) {
 }
 
 struct GpuMesh {
-    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0, skinVbo = 0;
     GLsizei indexCount = 0;
+    bool skinned = false;
 };
+
+GpuMesh Upload(const MeshData& data) {
+    GpuMesh m;
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    if (!data.skin.empty()) {
+        glGenBuffers(1, &m.skinVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.skinVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.skin.size() * sizeof(SkinInfluence)),
+                     data.skin.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(3);
+        glVertexAttribIPointer(3, 4, GL_UNSIGNED_SHORT, sizeof(SkinInfluence),
+                               reinterpret_cast<void*>(offsetof(SkinInfluence, joints)));
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(SkinInfluence),
+                              reinterpret_cast<void*>(offsetof(SkinInfluence, weights)));
+        m.skinned = true;
+    }
+    m.indexCount = static_cast<GLsizei>(data.indices.size());
+    glBindVertexArray(0);
+    return m;
+}
+
+void Free(GpuMesh& m) {
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.ibo) glDeleteBuffers(1, &m.ibo);
+    if (m.skinVbo) glDeleteBuffers(1, &m.skinVbo);
+    m = {};
+}
 
 struct RegisteredTexture {
     GLuint texture = 0;
@@ -124,6 +172,8 @@ static_assert(GlRenderer::MaxLightsPerItem == Shaders::SceneVariant::kMaxLamps);
 struct GlRenderer::Impl {
     bool ready = false;
     std::array<GpuMesh, MeshKindCount> meshes;
+    std::unordered_map<uint32_t, GpuMesh> registeredMeshes;
+    uint32_t nextMeshId = 1;
     std::array<GLuint, TextureKindCount> procedural{};
     std::unordered_map<uint32_t, RegisteredTexture> textures;
     uint32_t nextTextureId = 1;
@@ -170,6 +220,9 @@ struct GlRenderer::Impl {
     GlProgram* PostProgram(const Shaders::PostVariant& v, std::string* error = nullptr);
     bool UseScene(const Shaders::SceneVariant& v);
     GLuint TextureFor(const Material& m) const;
+    const GpuMesh& MeshFor(const DrawItem& item) const;
+    // Tells `program` whether the item is skinned, and hands it the item's joint table.
+    void SetSkin(GlProgram& program, const DrawItem& item, const GpuMesh& mesh);
 
     void PrepareLights(const FrameDesc& frame, glm::vec3 cameraPos, glm::vec3& dirDirection,
                        glm::vec3& dirColor);
@@ -218,31 +271,8 @@ std::string GlRenderer::Impl::Init() {
         return error;
     if (!(error = ui.Build("ui", Shaders::kUiVertex, Shaders::kUiFragment)).empty()) return error;
 
-    for (int k = 0; k < MeshKindCount; ++k) {
-        MeshData data = MeshBuilder::Build(static_cast<MeshKind>(k));
-        GpuMesh& m = meshes[k];
-        glGenVertexArrays(1, &m.vao);
-        glGenBuffers(1, &m.vbo);
-        glGenBuffers(1, &m.ibo);
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-        m.indexCount = static_cast<GLsizei>(data.indices.size());
-    }
-    glBindVertexArray(0);
+    for (int k = 0; k < MeshKindCount; ++k)
+        meshes[k] = Upload(MeshBuilder::Build(static_cast<MeshKind>(k)));
 
     const uint8_t whitePixel[4] = {255, 255, 255, 255};
     glGenTextures(1, &white);
@@ -317,12 +347,9 @@ std::string GlRenderer::Impl::Init() {
 
 void GlRenderer::Impl::Destroy() {
     if (!ready && meshes[0].vao == 0 && white == 0) return;
-    for (auto& m : meshes) {
-        if (m.vao) glDeleteVertexArrays(1, &m.vao);
-        if (m.vbo) glDeleteBuffers(1, &m.vbo);
-        if (m.ibo) glDeleteBuffers(1, &m.ibo);
-        m = {};
-    }
+    for (auto& m : meshes) Free(m);
+    for (auto& [id, m] : registeredMeshes) Free(m);
+    registeredMeshes.clear();
     for (int k = 1; k < TextureKindCount; ++k)
         if (procedural[k]) glDeleteTextures(1, &procedural[k]);
     procedural = {};
@@ -457,6 +484,25 @@ GLuint GlRenderer::Impl::TextureFor(const Material& m) const {
     return k > 0 && k < TextureKindCount ? procedural[k] : white;
 }
 
+const GpuMesh& GlRenderer::Impl::MeshFor(const DrawItem& item) const {
+    if (item.meshId) {
+        auto it = registeredMeshes.find(item.meshId);
+        // An unknown id draws nothing rather than some other mesh.
+        static const GpuMesh none{};
+        return it != registeredMeshes.end() ? it->second : none;
+    }
+    return meshes[static_cast<int>(item.mesh)];
+}
+
+void GlRenderer::Impl::SetSkin(GlProgram& program, const DrawItem& item, const GpuMesh& mesh) {
+    const bool skinned = mesh.skinned && !item.joints.empty();
+    program.Set("uSkinned", skinned ? 1 : 0);
+    if (skinned) {
+        const int count = std::min(static_cast<int>(item.joints.size()), MaxJoints);
+        glUniformMatrix4fv(program.Location("uJoints"), count, GL_FALSE, &item.joints[0][0][0]);
+    }
+}
+
 void GlRenderer::Render(const FrameDesc& frame, int width, int height) {
     Impl& r = *impl_;
     r.stats = {};
@@ -562,17 +608,19 @@ bool GlRenderer::Impl::ShadowPass(const FrameDesc& frame, glm::vec3 dirDirection
     shadow.Use();
     shadow.Set("uLightMatrix", lightMatrix);
     int casters = 0;
-    int boundMesh = -1;
+    GLuint boundVao = 0;
     for (const auto& item : frame.items) {
         if (!item.castShadows || item.material.IsTransparent()) continue;
-        if (!lightFrustum.Intersects(MeshBounds(item.mesh).Transformed(item.model))) continue;
-        int k = static_cast<int>(item.mesh);
-        if (k != boundMesh) {
-            glBindVertexArray(meshes[k].vao);
-            boundMesh = k;
+        if (!lightFrustum.Intersects(ItemBounds(item))) continue;
+        const GpuMesh& mesh = MeshFor(item);
+        if (!mesh.vao) continue;
+        if (mesh.vao != boundVao) {
+            glBindVertexArray(mesh.vao);
+            boundVao = mesh.vao;
         }
+        SetSkin(shadow, item, mesh);
         shadow.Set("uModel", item.model);
-        glDrawElements(GL_TRIANGLES, meshes[k].indexCount, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
         ++casters;
         ++stats.drawCalls;
     }
@@ -648,7 +696,7 @@ void GlRenderer::Impl::PrepareItems(const FrameDesc& frame, const Frustum& frust
     lampPosRange.clear();
     for (const FrameLight& l : lights) lampPosRange.push_back(l.posRange);
     for (const auto& item : frame.items) {
-        Aabb bounds = MeshBounds(item.mesh).Transformed(item.model);
+        Aabb bounds = ItemBounds(item);
         if (!frustum.Intersects(bounds)) {
             ++stats.itemsCulled;
             continue;
@@ -755,7 +803,7 @@ void GlRenderer::Impl::SetClip(const Aabb* box) {
 }
 
 void GlRenderer::Impl::DrawItems(const std::vector<Prepared>& items, const Frustum& frustum) {
-    int boundMesh = -1;
+    GLuint boundVao = 0;
     GLuint boundTexture = 0;
     int frontFace = -1;
     for (const auto& p : items) {
@@ -772,10 +820,11 @@ void GlRenderer::Impl::DrawItems(const std::vector<Prepared>& items, const Frust
             glBindTexture(GL_TEXTURE_2D, texture);
             boundTexture = texture;
         }
-        int k = static_cast<int>(item.mesh);
-        if (k != boundMesh) {
-            glBindVertexArray(meshes[k].vao);
-            boundMesh = k;
+        const GpuMesh& mesh = MeshFor(item);
+        if (!mesh.vao) continue;
+        if (mesh.vao != boundVao) {
+            glBindVertexArray(mesh.vao);
+            boundVao = mesh.vao;
         }
 
         Shaders::SceneVariant variant = frameVariant;
@@ -792,11 +841,12 @@ void GlRenderer::Impl::DrawItems(const std::vector<Prepared>& items, const Frust
             if (!UseScene(v)) return;
             if (holdsItem != scene) {
                 SetItemUniforms(item);
+                SetSkin(*scene, item, mesh);
                 holdsItem = scene;
             }
             SetClip(clip);
             UploadLights(chosen, v.lamps);
-            glDrawElements(GL_TRIANGLES, meshes[k].indexCount, GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
             ++stats.drawCalls;
         });
         ++stats.itemsDrawn;
@@ -942,6 +992,23 @@ bool GlRenderer::UpdateTexture(uint32_t id, int width, int height, int channels,
     }
     if (t.options.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     return true;
+}
+
+uint32_t GlRenderer::RegisterMesh(const MeshData& data) {
+    Impl& r = *impl_;
+    if (!r.ready || data.indices.empty() || data.vertices.empty() ||
+        (!data.skin.empty() && data.skin.size() != data.vertices.size()))
+        return 0;
+    uint32_t id = r.nextMeshId++;
+    r.registeredMeshes[id] = Upload(data);
+    return id;
+}
+
+void GlRenderer::UnregisterMesh(uint32_t id) {
+    auto it = impl_->registeredMeshes.find(id);
+    if (it == impl_->registeredMeshes.end()) return;
+    Free(it->second);
+    impl_->registeredMeshes.erase(it);
 }
 
 void GlRenderer::UnregisterTexture(uint32_t id) {

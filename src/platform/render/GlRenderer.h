@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/MeshBuilder.h"
 #include "platform/render/PixelImage.h"
 #include "platform/render/RenderTypes.h"
 
@@ -37,6 +38,7 @@ public:
     static constexpr int MaxLightsPerItem = 8;  // point and spot lights on one draw item
     static constexpr int MaxFrameLights = 32;   // nearest to the camera first when there are more
     static constexpr int ProceduralTextureSize = 256;
+    static constexpr int MaxJoints = 64;  // joint slots of one skinned draw
 
     GlRenderer();
     ~GlRenderer();
@@ -60,6 +62,12 @@ public:
     // Replaces the pixels, and the size and channels if they differ. False for an unknown id.
     bool UpdateTexture(uint32_t id, int width, int height, int channels, const uint8_t* pixels);
     void UnregisterTexture(uint32_t id);
+
+    // A mesh of a model, kept on the GPU until unregistered; draw items name it by id.
+    // Indices must lie inside the vertices and joint slots below MaxJoints (the model
+    // reader makes sure of both). Returns 0 when the data makes no mesh.
+    uint32_t RegisterMesh(const MeshData& data);
+    void UnregisterMesh(uint32_t id);
 
     // The last rendered frame from the back buffer, rows from the top. Call after Render
     // and before the window swaps (after a swap the back buffer's content is undefined).

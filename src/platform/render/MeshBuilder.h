@@ -22,9 +22,17 @@ struct MeshVertex {
     glm::vec2 uv;
 };
 
+// The joints a vertex of a skinned mesh follows (slots of the draw's joint table) and how
+// much each moves it; the weights sum to 1.
+struct SkinInfluence {
+    glm::u16vec4 joints{0};
+    glm::vec4 weights{0};
+};
+
 struct MeshData {
     std::vector<MeshVertex> vertices;
-    std::vector<uint32_t> indices;  // three per triangle
+    std::vector<uint32_t> indices;    // three per triangle
+    std::vector<SkinInfluence> skin;  // empty, or one per vertex for a skinned mesh
     glm::vec3 boundsMin{0}, boundsMax{0};
 };
 

@@ -8,6 +8,7 @@
 
 #include "platform/core/AuthoredValues.h"
 #include "platform/core/Registry.h"
+#include "platform/model/ModelAsset.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraEffect.h"
 #include "platform/render/Light.h"
@@ -92,6 +93,29 @@ void AddSurfaceFields(Registry::TypeBuilder<T>& b, Material T::*member) {
         });
 }
 
+// The model is read at once, so a broken file names this field; its nodes are spawned once
+// the whole file is read, when "node" is known too.
+void ReadModel(MeshRenderer& r, const Json& j, LoadContext& ctx) {
+    std::string path;
+    FieldCodec<std::string>::Read(path, j, ctx);
+    std::shared_ptr<const ModelAsset> model;
+    try {
+        model = ModelAsset::Load(path);
+    } catch (const LoadError& e) {
+        ctx.Fail(e.what());
+    }
+    LoadContext* c = &ctx;
+    LoadContext::Position at = ctx.Here();
+    ctx.Defer([&r, c, at, model] {
+        c->MoveTo(at);
+        try {
+            r.SetModel(model);
+        } catch (const LoadError& e) {
+            c->Fail(e.what());
+        }
+    });
+}
+
 std::shared_ptr<Asset> LoadPicture(const std::string&, const std::filesystem::path& file) {
     int width = 0, height = 0, channels = 0;
     unsigned char* pixels = stbi_load(file.string().c_str(), &width, &height, &channels, 4);
@@ -129,6 +153,8 @@ void RegisterRenderTypes(Registry& registry) {
     mesh.FieldFn("mesh", [](MeshRenderer& r, const Json& j,
                             LoadContext& ctx) { r.mesh = ReadMesh(j, ctx); })
         .Field("material", &MeshRenderer::material)
+        .FieldFn("model", ReadModel)
+        .Field("node", &MeshRenderer::node)
         .Field("castShadows", &MeshRenderer::castShadows)
         .Field("receiveShadows", &MeshRenderer::receiveShadows);
     AddSurfaceFields(mesh, &MeshRenderer::surface);

@@ -15,6 +15,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MaterialAsset.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelUploads.h"
 #include "platform/render/PostProcessVolume.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderTargetPool.h"
@@ -64,6 +65,7 @@ void RenderSystem::SetRenderer(GlRenderer* renderer) {
 }
 
 void RenderSystem::ReleaseGpu() {
+    models_.reset();
     effects_.clear();
     effectPool_.reset();
     for (auto& [sprite, entry] : sprites_) renderer_->UnregisterTexture(entry.id);
@@ -183,6 +185,13 @@ const FrameDesc& RenderSystem::BuildFrame() {
     if (camera) {
         for (const MeshRenderer* r : MeshRenderer::Enabled()) {
             if (!camera->SeesLayer(r->Owner().layer)) continue;
+            if (r->Model()) {
+                // Models exist only as GPU copies; with no renderer there is nothing to name.
+                if (!renderer_) continue;
+                if (!models_) models_ = std::make_unique<ModelUploads>(*renderer_);
+                models_->Describe(*r, f.items);
+                continue;
+            }
             DrawItem item;
             item.mesh = r->mesh;
             item.model = r->GetTransform().LocalToWorld();

@@ -36,6 +36,7 @@ class GlRenderer;
 class FullScreenEffect;
 class MaterialAsset;
 class MeshRenderer;
+class ModelUploads;
 class RenderTargetPool;
 struct LifeBlock;
 
@@ -108,6 +109,7 @@ private:
     std::shared_ptr<MaterialAsset> defaultBrightness_;
     bool lookedForBrightness_ = false;
     std::unique_ptr<RenderTargetPool> effectPool_;
+    std::unique_ptr<ModelUploads> models_;
     std::map<const MaterialAsset*, EffectEntry> effects_;
     std::unordered_map<const Sprite*, SpriteEntry> sprites_;
     std::map<std::pair<const GlyphAtlas*, int>, PageEntry> pages_;

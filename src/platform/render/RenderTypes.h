@@ -63,6 +63,13 @@ struct Material {
 
 struct DrawItem {
     MeshKind mesh = MeshKind::Box;
+    // A mesh registered with GlRenderer::RegisterMesh, drawn instead of `mesh` when set; its
+    // local bounds come with it (around the pose when skinned).
+    uint32_t meshId = 0;
+    glm::vec3 boundsMin{0}, boundsMax{0};
+    // A skinned mesh: per joint slot, the matrix from the mesh's bind pose to the local space
+    // `model` maps to the world. Empty for rigid meshes.
+    std::vector<glm::mat4> joints;
     glm::mat4 model{1.0f};
     Material material;
     bool castShadows = true;     // into the directional light's shadow map

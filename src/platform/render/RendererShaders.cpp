@@ -4,10 +4,26 @@
 
 namespace Engine::Shaders {
 
-const char* const kSceneVertex = R"(#version 330 core
+// A skinned mesh's vertex follows up to four joints of the draw's joint table, each matrix
+// taking the bind pose to the draw's local space; rigid meshes leave the table unread.
+const char* const kSkinning = R"(
+const int MAX_JOINTS = 64;
+layout(location = 3) in uvec4 aJoints;
+layout(location = 4) in vec4 aWeights;
+uniform int uSkinned;
+uniform mat4 uJoints[MAX_JOINTS];
+mat4 Skin() {
+    if (uSkinned == 0) return mat4(1.0);
+    return uJoints[aJoints.x] * aWeights.x + uJoints[aJoints.y] * aWeights.y +
+           uJoints[aJoints.z] * aWeights.z + uJoints[aJoints.w] * aWeights.w;
+}
+)";
+
+const std::string kSceneVertex = std::string(R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+)") + kSkinning + R"(
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
@@ -21,9 +37,10 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vShadowPos;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    mat4 skin = Skin();
+    vec4 world = uModel * (skin * vec4(aPosition, 1.0));
     vWorldPos = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = uNormalMatrix * (mat3(skin) * aNormal);
     vUv = aUv;
     vShadowPos = uShadowMatrix * world;
     for (int i = 0; i < 4; ++i) gl_ClipDistance[i] = dot(uClipPlanes[i], world);
@@ -158,11 +175,12 @@ void main() {
 }
 )";
 
-const char* const kShadowVertex = R"(#version 330 core
+const std::string kShadowVertex = std::string(R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
+)") + kSkinning + R"(
 uniform mat4 uLightMatrix;
 uniform mat4 uModel;
-void main() { gl_Position = uLightMatrix * uModel * vec4(aPosition, 1.0); }
+void main() { gl_Position = uLightMatrix * uModel * (Skin() * vec4(aPosition, 1.0)); }
 )";
 
 const char* const kShadowFragment = R"(#version 330 core

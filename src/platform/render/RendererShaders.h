@@ -7,9 +7,11 @@
 
 namespace Engine::Shaders {
 
-extern const char* const kSceneVertex;
+// The part of the scene and shadow vertex shaders that bends skinned meshes.
+extern const char* const kSkinning;
+extern const std::string kSceneVertex;
 extern const char* const kSceneFragment;
-extern const char* const kShadowVertex;
+extern const std::string kShadowVertex;
 extern const char* const kShadowFragment;
 extern const char* const kPostFragment;
 extern const char* const kUiVertex;

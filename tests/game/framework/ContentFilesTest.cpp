@@ -62,6 +62,7 @@ const Mistake kMistakes[] = {
     {Kind::Scene, "ObjectsAsObject", {"ObjectsAsObject.json", "\"objects\""}},
     {Kind::Scene, "NotAnObject", {"NotAnObject.json", "JSON object"}},
     {Kind::Scene, "Truncated", {"Truncated.json", "line 23", "objects[1]", "syntax error"}},
+    {Kind::Scene, "ModelIsMissing", {"ModelIsMissing.json", "object 'Doll'", "field 'model'", "models/Nowhere.glb: no such model file"}},
     {Kind::Template, "Fixtures/NameIsNumber", {"Fixtures/NameIsNumber.json", "field 'name'", "found 12"}},
     {Kind::Template, "Fixtures/RefWithoutId", {"Fixtures/RefWithoutId.json", "object 'Chair'", "field 'anim'", "an id"}},
     {Kind::Template, "Fixtures/CycleA", {"Fixtures/CycleA.json", "Fixtures/CycleA -> Fixtures/CycleB -> Fixtures/CycleA"}},
@@ -172,6 +173,7 @@ TEST_F(ContentFilesTest, TheCheckNamesEveryBrokenFileAndNoSoundOne) {
                                          : std::string("resources/") + m.name + ".json";
         EXPECT_TRUE(broken.count(file)) << file << " passed the check\n" << out.str();
     }
+    EXPECT_TRUE(broken.count("models/CutShort.glb")) << "a model no scene names yet\n" << out.str();
     for (const char* sound :
          {"scenes/Sound.json", "resources/Fixtures/Bed.json",
           "resources/Fixtures/Sound.timeline.json", "resources/Fixtures/TowerBottom.json"})

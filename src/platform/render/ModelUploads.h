@@ -1,0 +1,49 @@
+#pragma once
+// The GPU side of models: the render system hands each mesh renderer that draws a model to
+// Describe, which uploads the model's meshes and pictures the first time a frame draws it
+// (they stay until the uploads are dropped, with the renderer) and appends one draw item
+// per mesh part, skinned ones with this frame's joint table.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/RenderTypes.h"
+
+namespace Engine {
+
+class GlRenderer;
+class MeshRenderer;
+class ModelAsset;
+struct ModelMaterial;
+
+// The surface a model's material is drawn with, tinted by the renderer's own `tint` (its
+// colour and alpha multiply, its named floats are added, unlit wins) and painted with the
+// registered picture `texture` (0: none).
+Material ModelSurface(const ModelMaterial* material, const Material& tint, uint32_t texture);
+
+class ModelUploads {
+public:
+    explicit ModelUploads(GlRenderer& renderer);
+    ~ModelUploads();
+    ModelUploads(const ModelUploads&) = delete;
+    ModelUploads& operator=(const ModelUploads&) = delete;
+
+    void Describe(const MeshRenderer& renderer, std::vector<DrawItem>& items);
+
+private:
+    struct Entry {
+        std::shared_ptr<const ModelAsset> model;    // keeps the key's address ours
+        std::vector<std::vector<uint32_t>> meshes;  // per mesh, per primitive
+        std::vector<uint32_t> images;
+    };
+    const Entry& For(const std::shared_ptr<const ModelAsset>& model);
+
+    GlRenderer& renderer_;
+    std::unordered_map<const ModelAsset*, Entry> entries_;
+    std::vector<Mat4> joints_;
+};
+
+}  // namespace Engine
