@@ -17,8 +17,9 @@ tests/services/http_fault_server.py) with sandbox ad networks that fail in a mat
 
 A run passes when the story plays from the splash to the menu after the ending as written
 (check-story.py), no frame took longer than --longest-ms on the wall clock (a frame that
-waited on the download would take the whole timeout), no line of dialogue or story event
-came while a full-screen ad had the screen, and the log says what became of the download.
+waited on the download would take the whole timeout), the story did not walk on while a
+full-screen ad had the screen (nor, the autoplay itself checks, did a dialogue type on under
+one), and the log says what became of the download.
 """
 
 import argparse
@@ -65,15 +66,20 @@ AD_END = re.compile(r"ad (inter|rewarded|appopen) (\S+) (closed|failed)")
 
 
 def under_ads(records):
-    """Story records that came while a full-screen ad had the screen."""
-    problems, up = [], None
+    """Story records that show the story went on while a full-screen ad had the screen.
+
+    The one line or event that the frame which put the ad up began may follow the ad's record
+    (its typing then waits under the ad); a second means the story walked on behind it."""
+    problems, up, since = [], None, 0
     for record in records:
         if m := FULL_SCREEN.fullmatch(record):
-            up = (m.group(1), m.group(2))
+            up, since = (m.group(1), m.group(2)), 0
         elif (m := AD_END.fullmatch(record)) and up == (m.group(1), m.group(2)):
             up = None
         elif up and record.startswith(("line ", "event ")):
-            problems.append(f"'{record}' came under a {up[0]} ad of {up[1]}")
+            since += 1
+            if since > 1:
+                problems.append(f"'{record}' came under a {up[0]} ad of {up[1]}")
     return problems
 
 

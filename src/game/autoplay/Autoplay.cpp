@@ -311,6 +311,13 @@ bool Autoplay::HandleAdScreens(Engine::ScriptedInput&) {
         return false;
     }
     if (screenSince_ < 0) screenSince_ = real;
+    // The game stands still under a full-screen ad: a dialogue typing on behind one is lost to
+    // the player. The pause follows the ad's opening callback, a frame or two after its screen.
+    if (screen.kind == Services::ScreenKind::FullScreenAd && real - screenSince_ > 0.5 &&
+        Engine::Time::TimeScale() > 0 && Dialoging()) {
+        End("a dialogue went on under a full-screen ad (" + screen.title + ") in scene " + scene_);
+        return true;
+    }
     // A full-screen ad is closed once its close button takes a press (a rewarded ad's after
     // its countdown); the consent form gets the answer this run's player gives.
     std::string wanted = "Close";
@@ -354,11 +361,14 @@ bool Autoplay::HandleReaders(Engine::ScriptedInput& script) {
     return true;
 }
 
-bool Autoplay::HandleDialogue(Engine::ScriptedInput& script) {
-    bool dialoging = false;
+bool Autoplay::Dialoging() {
     for (DialogueSystem* d : runtime_.FindObjectsOfType<DialogueSystem>())
-        if (d->IsDialoging()) dialoging = true;
-    if (!dialoging) {
+        if (d->IsDialoging()) return true;
+    return false;
+}
+
+bool Autoplay::HandleDialogue(Engine::ScriptedInput& script) {
+    if (!Dialoging()) {
         pressAt_ = -1;
         return false;
     }

@@ -111,6 +111,7 @@ private:
     bool HandleAdScreens(Engine::ScriptedInput& script);
     bool HandleReaders(Engine::ScriptedInput& script);
     bool HandleDialogue(Engine::ScriptedInput& script);
+    bool Dialoging();
     bool HandleMenus(Engine::ScriptedInput& script);
     // Moves the UI's focus to `button` with the d-pad and presses it with A (B for a cancel);
     // true on the frame it presses.

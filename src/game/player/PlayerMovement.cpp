@@ -6,6 +6,7 @@
 #include "game/player/CameraManager.h"
 #include "game/player/GameControlManager.h"
 #include "game/player/GameControllerModeManager.h"
+#include "game/player/LookAxes.h"
 #include "platform/input/Input.h"
 #include "platform/nav/NavigationKit.h"
 
@@ -101,7 +102,7 @@ void PlayerMovement::SetSpeed(float speed, float sen) {
 
 void PlayerMovement::ReadLookAxes() {
     _mouseY += Input::GetAxis("Mouse X") * mouseSpeed;
-    _mouseX -= Input::GetAxis("Mouse Y") * mouseSpeed;
+    _mouseX -= LookAxisY() * mouseSpeed;
     _mouseX = Engine::Clamp(_mouseX, -kPitchLimit, kPitchLimit);
 }
 
