@@ -1,5 +1,6 @@
 #include "game/player/PlayerMovement.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/framework/SettingsKeys.h"
@@ -167,6 +168,12 @@ void PlayerMovement::WriteAnimation() {
     if (!_animator) return;
     _animator->SetFloat(Z, _lockMovement ? 0.0f : _walkAxis.z);
     _animator->SetFloat(X, _lockMovement ? 0.0f : _walkAxis.x);
+    if (walkCycleSpeed > 0) {
+        // The body's real speed, not the asked one: walking into a wall does not scurry.
+        const Vec3 v = rb ? rb->Velocity() : Vec3(0);
+        const float moving = _lockMovement ? 0.0f : glm::length(Engine::Vec2(v.x, v.z));
+        _animator->speed = std::max(1.0f, moving / walkCycleSpeed);
+    }
 }
 
 void PlayerMovement::UpdatePosAndAngle(const Vec3& pos, const Vec3& angle) {
