@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
+#include "services/ModalCursor.h"
 
 namespace Services {
 
@@ -98,7 +99,7 @@ struct PopupBridge::Impl {
     Engine::Ref<Engine::SceneObject> canvas;
     std::vector<std::pair<int, AnswerObserver>> observers;
     int nextObserver = 1;
-    bool unlockedCursor = false;  // the cursor was locked when the first popup came up
+    ModalCursor cursor;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);  // for answers still queued
 
     // Over the sandbox's screens (32000), which are over the game's every canvas.
@@ -261,6 +262,8 @@ struct PopupBridge::Impl {
         const std::string object = p->method->object, handler = p->method->handler;
         const std::string answer = std::to_string(index);
         std::erase_if(popups, [id](const Popup& q) { return q.id == id; });
+        ShowTopOnly();
+        HoldTheGame();
         runtime.PostToMainThread([this, alive = std::weak_ptr<bool>(alive), object, handler,
                                   answer] {
             if (alive.expired()) return;
@@ -274,16 +277,17 @@ struct PopupBridge::Impl {
         return true;
     }
 
-    void KeepCursorFree() {
-        if (!popups.empty()) {
-            if (Engine::Input::CursorLocked()) {
-                Engine::Input::SetCursorLock(false);
-                unlockedCursor = true;
-            }
-        } else if (unlockedCursor) {
-            Engine::Input::SetCursorLock(true);
-            unlockedCursor = false;
-        }
+    // Only the topmost popup is up: the keys and the pad reach its buttons alone, and the
+    // one under it comes back when it is answered.
+    void ShowTopOnly() {
+        for (size_t i = 0; i < popups.size(); ++i)
+            if (auto* root = popups[i].root.Get()) root->SetActive(i + 1 == popups.size());
+    }
+
+    // While a popup is up the game hears no input and the cursor is free.
+    void HoldTheGame() {
+        Engine::Input::SetCaptured(!popups.empty());
+        cursor.Follow(!popups.empty());
     }
 
     void AnswerByItself() {
@@ -322,7 +326,8 @@ bool PopupBridge::Call(const std::string& method, const std::vector<std::string>
     p.openedAt = impl_->Now();
     impl_->popups.push_back(std::move(p));
     impl_->Build(impl_->popups.back());
-    impl_->KeepCursorFree();
+    impl_->ShowTopOnly();
+    impl_->HoldTheGame();
     return true;
 }
 
@@ -366,7 +371,8 @@ void PopupBridge::RemoveAnswerObserver(int id) {
 
 void PopupBridge::Update() {
     impl_->AnswerByItself();
-    impl_->KeepCursorFree();
+    impl_->ShowTopOnly();
+    impl_->HoldTheGame();
     if (impl_->canvas && impl_->popups.empty()) impl_->canvas->SetActive(false);
 }
 

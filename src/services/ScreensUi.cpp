@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
+#include "services/ModalCursor.h"
 
 namespace Services {
 
@@ -45,6 +46,7 @@ struct ScreensUi::Impl {
     ScreenId next = 1;
     std::vector<Modal> modals;  // the last one is on top
     std::vector<Banner> banners;
+    ModalCursor cursor;  // an ad or the form must be clickable while the game looks around
 
     Impl(Engine::Runtime& r, const SandboxConfig& c, bool h) : runtime(r), config(c), headless(h) {}
 
@@ -588,6 +590,7 @@ void ScreensUi::Update() {
     Engine::Input::SetKeysCaptured(!impl_->modals.empty());
     if (impl_->dirty) impl_->Rebuild();
     impl_->Refresh();
+    impl_->cursor.Follow(!impl_->modals.empty());
 }
 
 }  // namespace Services

@@ -124,6 +124,19 @@ void Input::SetKeysCaptured(bool captured) {
     if (current) current->keysCaptured_ = captured;
 }
 
+bool Input::Captured() {
+    return current && current->captured_;
+}
+
+void Input::SetCaptured(bool captured) {
+    if (!current || current->captured_ == captured) return;
+    current->captured_ = captured;
+    if (captured) {
+        current->ReleaseDevices();
+        current->touches_.clear();
+    }
+}
+
 float Input::GamepadLookRate() {
     return current ? current->gamepadLookRate_ : kDefaultGamepadLookRate;
 }
@@ -203,6 +216,7 @@ void Input::OnFrameBegin() {
 }
 
 void Input::OnRawEvent(const RawEvent& event) {
+    if (captured_ && !std::holds_alternative<FocusEvent>(event)) return;
     if (keysCaptured_) {
         const auto* k = std::get_if<KeyEvent>(&event);
         const auto* g = std::get_if<GamepadButtonEvent>(&event);

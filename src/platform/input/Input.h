@@ -127,6 +127,12 @@ public:
     // The pointer and touches go on as ever: the overlay's own buttons take them. ----
     static bool KeysCaptured();
     static void SetKeysCaptured(bool captured);
+    // ---- a modal popup over the game ----
+    // While captured, the devices reach only the UI (which hears every event itself): the
+    // game reads no key, button, touch, stick, wheel or pointer motion, so a press on a popup
+    // never also acts on what is under it. Capturing lets go of everything held.
+    static bool Captured();
+    static void SetCaptured(bool captured);
 
     // ---- the right stick's look speed ----
     static float GamepadLookRate();
@@ -204,6 +210,7 @@ private:
     Vec2 lockedPointerDelta_{0, 0};
     bool cursorLocked_ = false;
     bool keysCaptured_ = false;
+    bool captured_ = false;
 
     std::vector<Touch> touches_;
     std::vector<Touch> endsNextFrame_;  // touches that began and ended in one frame
