@@ -69,6 +69,10 @@ def plan(seed):
         "screens": {"headlessShowSeconds": round(rng.uniform(0.5, 4), 2),
                     "rewardCountdown": round(rng.uniform(0.5, 6), 2)},
     }
+    # The game waits at its offline notice until the internet is back, so an offline start
+    # comes back online within the minute.
+    if not config["device"]["internet"]:
+        config["device"]["onlineAfter"] = round(rng.uniform(3, 60), 1)
     fault = rng.choice(sorted(faults.KINDS) + [None])
     return lang, mode, config, fault
 
