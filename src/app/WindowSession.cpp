@@ -90,6 +90,8 @@ int WindowSession::Run() {
     std::vector<Engine::RawEvent> events;
     int frame = 0;
     bool wrote = false, failed = false;
+    std::unique_ptr<DisplaySettings> display;
+    if (!screenshot) display = std::make_unique<DisplaySettings>(display_, options_.vsync);
     while (!runtime_->QuitRequested() && (options_.frames < 0 || frame < options_.frames)) {
         events.clear();
         window_.PollEvents(events);
@@ -104,6 +106,7 @@ int WindowSession::Run() {
         }
         runtime_->Step(dt);
         ++frame;
+        if (display) display->Apply();
         window_.SetScreenSaverAllowed(services_->SleepTimeout() !=
                                       Engine::AppServices::kNeverSleep);
 

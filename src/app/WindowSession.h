@@ -7,12 +7,15 @@
 //
 // What stays true: the application's screen size follows the window's drawable size before
 // every frame, so canvases lay out for the window; the cursor lock follows the input layer
-// after every frame; closing the window ends the loop and the runtime is shut down (settings
-// saved); GL resources are given back before the context goes.
+// after every frame; full screen and vertical sync follow the player's settings in play (not
+// in a screenshot run, which keeps its window as it was opened); closing the window ends the loop
+// and the runtime is shut down (settings saved); GL resources are given back before the context
+// goes.
 
 #include <memory>
 #include <string>
 
+#include "game/framework/DisplaySettings.h"
 #include "platform/backend/sdl/SdlWindow.h"
 #include "platform/core/AppServices.h"
 #include "platform/core/Runtime.h"
@@ -50,8 +53,21 @@ private:
     Engine::Runtime* runtime_ = nullptr;
     Engine::HeadlessAppServices* services_ = nullptr;
     WindowSessionOptions options_;
+    // What the player's display settings may ask of the window.
+    class WindowDisplay final : public Display {
+    public:
+        explicit WindowDisplay(Engine::SdlWindow& window) : window_(window) {}
+        bool IsFullscreen() const override { return window_.IsFullscreen(); }
+        void SetFullscreen(bool fullscreen) override { window_.SetFullscreen(fullscreen); }
+        bool SetVsync(bool on) override { return window_.SetVsync(on); }
+
+    private:
+        Engine::SdlWindow& window_;
+    };
+
     Engine::SdlWindow window_;
     Engine::GlRenderer renderer_;
+    WindowDisplay display_{window_};
     bool attached_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include "ads/AdsLoader.h"
 #include "analytics/TrevikAnalytics.h"
 #include "game/GameTypes.h"
+#include "game/framework/PlayerVolumes.h"
 #include "game/menus/LoadFailureReturn.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/anim/AnimationSystem.h"
@@ -54,6 +55,7 @@ void AddGameSubsystems(Engine::Runtime& runtime, bool headless) {
     Engine::AddRender(runtime, nullptr);
     if (headless) Engine::AddAudio(runtime, std::make_unique<Engine::SilentAudioBackend>());
     AddLoadFailureReturn(runtime);
+    AddPlayerVolumes(runtime);
     Engine::FontLibrary::Default().SetWarningSink(
         [](const std::string& m) { Engine::Log::Warning(m); });
 }

@@ -140,6 +140,7 @@ void RegisterPlayerMovementTypes(Engine::Registry& r) {
         .Field("footstep", &PlayerMovement::footstep)
         .Field("mouseSpeed", &PlayerMovement::mouseSpeed)
         .Field("walkSpeed", &PlayerMovement::walkSpeed)
+        .Field("walkCycleSpeed", &PlayerMovement::walkCycleSpeed)
         .Method("LockCam", &PlayerMovement::LockCam)
         .Method("LockMovement", &PlayerMovement::LockMovement)
         .Method("Sprint", &PlayerMovement::Sprint)

@@ -25,7 +25,8 @@ def tabby(colour, stripe, seed=151):
 
 
 def cat():
-    """A grey tabby with yellow eyes, sitting up, its tail curling up behind it."""
+    """A black cat with yellow-green eyes, its tail curling up behind it; faint darker
+    stripes show only where the light catches its coat."""
     sk = Skeleton()
     sk.joint("Model", None, (0, 0, 0))
     sk.joint("Hips", "Model", (0, 0.2, -0.12))
@@ -40,13 +41,13 @@ def cat():
     sk.joint("Neck", "Torso", (0, 0.28, 0.18))
     sk.joint("Head", "Neck", (0, 0.355, 0.215))
     atlas = Atlas(256, 256)
-    face = Face(skin="#7A7068", hair="#5A524A", hairline=0.8, back_hair=0.45, eyes="cat", eye_size=(11.0, 0.07),
+    face = Face(skin="#2E2A33", hair="#25212A", hairline=0.8, back_hair=0.45, eyes="cat", eye_size=(11.0, 0.07),
                 eye_apart=26.0, eye_height=0.55, brows=False, mouth="cat", mouth_height=0.28, seed=157)
     face_cell = atlas.cell(0, 0, 256, 128, face_shader(face))
-    coat = atlas.cell(0, 128, 64, 64, tabby("#7A7068", "#3E3832"))
-    belly = atlas.cell(64, 128, 64, 64, fur("#C8C0B4", seed=163))
+    coat = atlas.cell(0, 128, 64, 64, tabby("#2E2A33", "#1C1A20"))
+    belly = atlas.cell(64, 128, 64, 64, fur("#3A3640", seed=163))
     pink = atlas.cell(128, 128, 64, 64, plain("#C88A90", 0.05))
-    dark = atlas.cell(192, 128, 64, 64, plain("#2A2624", 0.1))
+    whisker = atlas.cell(192, 128, 64, 64, plain("#C8C4BC", 0.05))
     J = sk.__getitem__
     mesh = Mesh(skinned=True)
     # Body: from the haunches forward to the chest, a little higher at the shoulders.
@@ -106,7 +107,7 @@ def cat():
         for k in range(3):
             start = (sgn * 0.025, 0.335 - k * 0.007, 0.3)
             end = (sgn * 0.11, 0.345 - k * 0.018, 0.29)
-            mesh.extend(tube(start, end, (0.0012, 0.0012), (0.0006, 0.0006), 3, dark, lambda t: hj, rings=1,
+            mesh.extend(tube(start, end, (0.0012, 0.0012), (0.0006, 0.0006), 3, whisker, lambda t: hj, rings=1,
                              round_start=0, round_end=0))
     return sk, mesh, atlas, cat_clips()
 

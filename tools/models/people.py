@@ -141,5 +141,8 @@ CAST = {"Mother": mother, "Father": father, "Boy": boy, "Kid": kid, "Officer": o
 def build(name):
     b = CAST[name]()
     sk, mesh, atlas = build_person(b)
-    clips = humanoid_clips(b, sk, walk_period=1.2 if name == "Vexmoor" else (0.8 if name in ("Boy", "Kid") else 1.0))
+    # The boy's stride is a child's hurry: about 1.3 m a second at its own pace (the player's
+    # body runs it faster to keep step, see walkCycleSpeed in the player template).
+    clips = humanoid_clips(b, sk, walk_period=1.2 if name == "Vexmoor" else (0.8 if name in ("Boy", "Kid") else 1.0),
+                           stride=30.0 if name == "Boy" else 24.0)
     return sk, mesh, atlas, clips

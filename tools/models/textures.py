@@ -239,7 +239,7 @@ def _eyes(face, a, aa, t, col, iris, dark, white):
             col = scale(col, 0.45 + 0.25 * (d - 1))
     elif face.eyes == "cat":
         if d < 1:
-            col = hex_colour("#C8B030")
+            col = hex_colour("#C8E040")
             col = scale(col, 0.75 + 0.35 * (1 - d))
             if abs(aa - face.eye_apart) < ex * 0.13:
                 col = dark

@@ -18,16 +18,19 @@ void RegisterFrameworkTypes(Engine::Registry& r) {
         .Method("PlaySoundLoop", &SfxManager::PlaySoundLoop)
         .Method("Stop", &SfxManager::Stop);
 
-    ScriptableList<std::shared_ptr<Engine::AudioClip>>::RegisterAs<AudioClipList>(r, "AudioClipList");
+    ScriptableList<std::shared_ptr<Engine::AudioClip>>::RegisterAs<AudioClipList>(r,
+                                                                                  "AudioClipList");
     ScriptableList<std::string>::RegisterAs<StringVarList>(r, "StringVarList");
 
     r.Asset<TransformVar>("TransformVar").Field("debug", &TransformVar::debug);
     r.Component<TransformVarSet>("TransformVarSet")
         .Field("Reference", &TransformVarSet::Reference)
         .Field("Hook", &TransformVarSet::Hook)
+        .Field("path", &TransformVarSet::path)
         .Method("UpdateHook", &TransformVarSet::UpdateHook)
         .Method("DisableHook", &TransformVarSet::DisableHook)
-        .Method("RemoveHook", static_cast<void (TransformVarSet::*)()>(&TransformVarSet::RemoveHook));
+        .Method("RemoveHook",
+                static_cast<void (TransformVarSet::*)()>(&TransformVarSet::RemoveHook));
     r.Component<TransformListener>("TransformListener")
         .Field("value", &TransformListener::value)
         .Field("InvokeOnEnable", &TransformListener::InvokeOnEnable)

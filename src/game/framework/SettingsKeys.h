@@ -43,4 +43,23 @@ inline constexpr const char* RateFirstTime = "RateFirstTime";
 // int 1: the controls card has shown itself once at the start of free play (presence only).
 inline constexpr const char* ControlsCardShown = "ControlsCardShown";
 
+// float: loudness of everything, of the music and of the other sounds, 0..1 in steps of 0.1.
+// The music and effects volumes are heard times the master volume. Default 1 each.
+inline constexpr const char* MasterVolume = "masterVolume";
+inline constexpr const char* MusicVolume = "musicVolume";
+inline constexpr const char* EffectsVolume = "effectsVolume";
+inline constexpr float VolumeDefault = 1.0f;
+
+// int 0/1: the window fills the screen (F11 switches it too). Default 0.
+inline constexpr const char* FullScreen = "fullScreen";
+inline constexpr int FullScreenDefault = 0;
+
+// int 0/1: frames wait for the display (--no-vsync overrides it for a run). Default 1.
+inline constexpr const char* Vsync = "vsync";
+inline constexpr int VsyncDefault = 1;
+
+// int 0/1: moving the mouse up looks down (the pad's right stick too). Default 0.
+inline constexpr const char* InvertMouseY = "invertMouseY";
+inline constexpr int InvertMouseYDefault = 0;
+
 }  // namespace Dusklore::SettingsKeys

@@ -8,6 +8,13 @@ void TransformVar::SetValueDirect(Engine::Transform* v) {
     OnValueChanged.Invoke(v);
 }
 
+Engine::Transform* TransformVarSet::Ref() const {
+    if (Reference) return Reference.Get();
+    if (!path.empty())
+        if (Engine::Transform* found = GetTransform().Find(path)) return found;
+    return &GetTransform();
+}
+
 void TransformVarSet::OnDisable() {
     // Another writer may have taken the variable over since; leave its value alone then.
     if (Hook && Hook->Value() == Ref()) DisableHook();

@@ -3,6 +3,8 @@
 // follow it (TransformListener, a held item following the character's hand). It raises
 // OnValueChanged only when the value really changes; a destroyed transform reads as none.
 
+#include <string>
+
 #include "platform/core/Event.h"
 #include "platform/core/Runtime.h"
 
@@ -25,8 +27,12 @@ public:
     virtual void SetValue(const TransformVar& other) { SetValueDirect(other.Value()); }
     virtual void SetNull() { SetValueDirect(nullptr); }
     virtual void SetValue(Engine::Transform* t) { SetValueDirect(t); }
-    virtual void SetValue(Engine::SceneObject* o) { SetValueDirect(o ? &o->GetTransform() : nullptr); }
-    virtual void SetValue(Engine::Component* c) { SetValueDirect(c ? &c->GetTransform() : nullptr); }
+    virtual void SetValue(Engine::SceneObject* o) {
+        SetValueDirect(o ? &o->GetTransform() : nullptr);
+    }
+    virtual void SetValue(Engine::Component* c) {
+        SetValueDirect(c ? &c->GetTransform() : nullptr);
+    }
     virtual bool IsNull() const { return value.Get() == nullptr; }
 
 private:
@@ -38,6 +44,10 @@ class TransformVarSet : public Engine::Component {
 public:
     Engine::Ref<Engine::Transform> Reference;  // none means this object's own transform
     std::shared_ptr<TransformVar> Hook;
+    // Without a Reference: a child path below this object ("Model/RightArm/RightHand"), for
+    // objects that exist only once the object is built, such as a model's joints. A path
+    // that finds nothing falls back to this object's own transform.
+    std::string path;
 
     void OnEnable() override { UpdateHook(); }
     void OnDisable() override;
@@ -48,7 +58,7 @@ public:
     virtual void RemoveHook(Engine::Transform* val);
 
 private:
-    Engine::Transform* Ref() const { return Reference ? Reference.Get() : &GetTransform(); }
+    Engine::Transform* Ref() const;
 };
 
 // Forwards a variable's changes to authored events while enabled.

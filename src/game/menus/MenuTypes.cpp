@@ -1,8 +1,10 @@
 #include "game/menus/MenuTypes.h"
 
+#include "game/dialogue/LocalizedText.h"
 #include "game/menus/CameraFilter.h"
 #include "game/menus/CameraFilterManager.h"
 #include "game/menus/Credit.h"
+#include "game/menus/DesktopOptions.h"
 #include "game/menus/Fade.h"
 #include "game/menus/FilterButton.h"
 #include "game/menus/FilterData.h"
@@ -11,10 +13,13 @@
 #include "game/menus/GameModeSelection.h"
 #include "game/menus/GraBlit.h"
 #include "game/menus/LoadFailureReturn.h"
+#include "game/menus/LoadingCard.h"
 #include "game/menus/MainMenuManager.h"
 #include "game/menus/Options.h"
 #include "game/menus/SplashScreenManager.h"
 #include "game/player/PlayerManager.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/TextLabel.h"
 
 namespace Dusklore {
 namespace {
@@ -119,8 +124,32 @@ void RegisterOptions(Engine::Registry& r) {
         .Method("TogglePause", &Options::TogglePause);
     ScreenMethods(options);
 
+    r.Component<DesktopOptions>("DesktopOptions")
+        .Field("masterValue", &DesktopOptions::masterValue)
+        .Field("musicValue", &DesktopOptions::musicValue)
+        .Field("effectsValue", &DesktopOptions::effectsValue)
+        .Field("fullScreenValue", &DesktopOptions::fullScreenValue)
+        .Field("vsyncValue", &DesktopOptions::vsyncValue)
+        .Field("invertYValue", &DesktopOptions::invertYValue)
+        .Method("MasterDown", &DesktopOptions::MasterDown)
+        .Method("MasterUp", &DesktopOptions::MasterUp)
+        .Method("MusicDown", &DesktopOptions::MusicDown)
+        .Method("MusicUp", &DesktopOptions::MusicUp)
+        .Method("EffectsDown", &DesktopOptions::EffectsDown)
+        .Method("EffectsUp", &DesktopOptions::EffectsUp)
+        .Method("ToggleFullScreen", &DesktopOptions::ToggleFullScreen)
+        .Method("ToggleVsync", &DesktopOptions::ToggleVsync)
+        .Method("ToggleInvertY", &DesktopOptions::ToggleInvertY);
+
     r.Component<LoadFailureNotice>("LoadFailureNotice")
         .Field("seconds", &LoadFailureNotice::seconds);
+    r.Component<LoadingCard>("LoadingCard")
+        .Field("card", &LoadingCard::card)
+        .Field("group", &LoadingCard::group)
+        .Field("chapter", &LoadingCard::chapter)
+        .Field("dots", &LoadingCard::dots)
+        .Field("shownAtLeast", &LoadingCard::shownAtLeast)
+        .Field("fadeSeconds", &LoadingCard::fadeSeconds);
 }
 
 void RegisterFilters(Engine::Registry& r) {
@@ -155,6 +184,7 @@ void RegisterMenuTypes(Engine::Registry& r) {
     RegisterFrontEnd(r);
     RegisterOptions(r);
     RegisterFilters(r);
+    Engine::Runtime::AddStartHook("LoadingCard", &LoadingCard::OnRuntimeInitialized);
 }
 
 }  // namespace Dusklore

@@ -1,6 +1,7 @@
 #include "game/player/CameraManager.h"
 
 #include "game/player/GameControllerModeManager.h"
+#include "game/player/LookAxes.h"
 #include "platform/input/Input.h"
 
 namespace Dusklore {
@@ -61,7 +62,7 @@ void CameraManager::CameraInputCheck() {
         return;
     }
     _x = Engine::Input::GetAxis("Mouse X");
-    _y = Engine::Input::GetAxis("Mouse Y");
+    _y = LookAxisY();
     followTarget->SetPosition(player->Position() + followTargetOffset);
 
     _lookAngle = _x * turnSpeed;

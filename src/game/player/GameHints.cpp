@@ -57,6 +57,7 @@ void GameHintManager::SetHint(int id) {
 void GameHintManager::ShowHintRewarded() {
     if (auto* hud = GameControlManager::Instance()) hud->RewardedAds();
     HintContainer->Owner().SetActive(true);
+    hintRevealed.Invoke();
     if (_currentHintID < 0 || _currentHintID >= static_cast<int>(m_CurrentHintList->size())) return;
     const GameHintData& entry = (*m_CurrentHintList)[_currentHintID];
     ShowHintText(*m_HintText, _currentHintID);

@@ -52,6 +52,8 @@ public:
     static inline Engine::Event<int, const std::string&> hintSet;
     // Told when the shown hint is cleared (every story event, and before each new hint).
     static inline Engine::Event<> hintReset;
+    // Told when the hint panel comes up with the current hint (the hint button's press).
+    static inline Engine::Event<> hintRevealed;
 
     void SetHint(int id);
     void ResetHint();

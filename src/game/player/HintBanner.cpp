@@ -21,15 +21,20 @@ void HintBanner::Awake() {
         hintId_ = id;
         pending_ = true;
     });
-    resetListener_ = GameHintManager::hintReset.AddListener([this] {
+    // The panel takes the banner's place in the same moment, never a frame later, so the
+    // hint never shows twice at once, nor blinks out between the two.
+    const auto done = [this] {
         Hide();
         pending_ = false;
-    });
+    };
+    resetListener_ = GameHintManager::hintReset.AddListener(done);
+    revealListener_ = GameHintManager::hintRevealed.AddListener(done);
 }
 
 HintBanner::~HintBanner() {
     GameHintManager::hintSet.RemoveListener(setListener_);
     GameHintManager::hintReset.RemoveListener(resetListener_);
+    GameHintManager::hintRevealed.RemoveListener(revealListener_);
 }
 
 void HintBanner::Update() {

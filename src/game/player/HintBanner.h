@@ -33,6 +33,7 @@ private:
 
     int setListener_ = -1;
     int resetListener_ = -1;
+    int revealListener_ = -1;
     bool pending_ = false;
     int hintId_ = -1;
     double until_ = 0;  // game time

@@ -1,11 +1,13 @@
 #include "game/player/PlayerMovement.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/framework/SettingsKeys.h"
 #include "game/player/CameraManager.h"
 #include "game/player/GameControlManager.h"
 #include "game/player/GameControllerModeManager.h"
+#include "game/player/LookAxes.h"
 #include "platform/input/Input.h"
 #include "platform/nav/NavigationKit.h"
 
@@ -101,7 +103,7 @@ void PlayerMovement::SetSpeed(float speed, float sen) {
 
 void PlayerMovement::ReadLookAxes() {
     _mouseY += Input::GetAxis("Mouse X") * mouseSpeed;
-    _mouseX -= Input::GetAxis("Mouse Y") * mouseSpeed;
+    _mouseX -= LookAxisY() * mouseSpeed;
     _mouseX = Engine::Clamp(_mouseX, -kPitchLimit, kPitchLimit);
 }
 
@@ -166,6 +168,12 @@ void PlayerMovement::WriteAnimation() {
     if (!_animator) return;
     _animator->SetFloat(Z, _lockMovement ? 0.0f : _walkAxis.z);
     _animator->SetFloat(X, _lockMovement ? 0.0f : _walkAxis.x);
+    if (walkCycleSpeed > 0) {
+        // The body's real speed, not the asked one: walking into a wall does not scurry.
+        const Vec3 v = rb ? rb->Velocity() : Vec3(0);
+        const float moving = _lockMovement ? 0.0f : glm::length(Engine::Vec2(v.x, v.z));
+        _animator->speed = std::max(1.0f, moving / walkCycleSpeed);
+    }
 }
 
 void PlayerMovement::UpdatePosAndAngle(const Vec3& pos, const Vec3& angle) {

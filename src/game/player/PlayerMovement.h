@@ -10,8 +10,8 @@
 //    the current walk speed times the physics step (walkSpeed is authored with that in mind).
 //  - Any non-zero stick deflection moves at the full current speed, diagonals included.
 //  - Two footsteps in a row never use the same sound.
-//  - With the time scale at 0 only the animation parameters and the HUD stick's opacity
-//    are written.
+//  - With the time scale at 0 only the animation parameters (and, with walkCycleSpeed,
+//    the animator's speed) and the HUD stick's opacity are written.
 //  - In first person this component places and turns the view itself; in third person the
 //    camera rig has the view and the body only turns away from it.
 
@@ -43,6 +43,11 @@ public:
     bool footstep = true;
     float mouseSpeed = 3;   // degrees per unit of look axis per frame
     float walkSpeed = 125;  // 2.5 m/s at the 0.02 s physics step
+    // Metres a second the character's walk cycle covers at its own pace. When set, the
+    // body's animator runs the cycle as much faster as the body really moves faster, so the
+    // feet keep step with the ground (walking, sprinting, slowed, or pushing at a wall);
+    // never slower than its own pace. 0 leaves the animator's speed alone.
+    float walkCycleSpeed = 0;
 
     void Awake() override;
     void Start() override;

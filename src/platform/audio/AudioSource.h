@@ -10,8 +10,12 @@
 // A 3D source (spatialBlend 1) is heard relative to the active AudioListener: full volume up
 // to minDistance, fading in a straight line to silence at maxDistance, panned toward the side
 // it is on. Values in between blend the 2D and 3D volume and pan.
+//
+// Each source belongs to a group, music or effects; the player's volume for its group and
+// the master volume scale what it is heard at (AudioSystem::SetVolumes).
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -22,6 +26,8 @@ namespace Engine {
 
 class AudioClip;
 class AudioSystem;
+
+enum class AudioGroup : uint8_t { Effects, Music };
 
 class AudioSource final : public Component {
 public:
@@ -34,6 +40,7 @@ public:
     float minDistance = 1;     // 3D: full volume up to here (metres)
     float maxDistance = 20;    // 3D: silent from here on
     bool mute = false;         // keeps playing (and keeps time) without being heard
+    AudioGroup group = AudioGroup::Effects;
 
     // Changing to another clip stops what the source's own clip was playing; one-shots go on.
     void SetClip(std::shared_ptr<AudioClip> newClip);

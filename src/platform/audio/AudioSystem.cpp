@@ -121,9 +121,21 @@ void AudioSystem::Mix(const Voice& voice, const AudioSource& source, float& volu
             Log::Warning("audio: no active AudioListener, so 3D sources are heard as 2D");
         }
     }
-    const float base = source.mute ? 0 : Clamp(source.volume, 0, 1) * voice.volumeScale;
+    const float base =
+        source.mute ? 0
+                    : Clamp(source.volume, 0, 1) * voice.volumeScale * GroupVolume(source.group);
     volume = Clamp(base * (1 + (gain - 1) * blend), 0, 1);
     pan = side * blend;
+}
+
+void AudioSystem::SetVolumes(float master, float music, float effects) {
+    master_ = Clamp(master, 0, 1);
+    music_ = Clamp(music, 0, 1);
+    effects_ = Clamp(effects, 0, 1);
+}
+
+float AudioSystem::GroupVolume(AudioGroup group) const {
+    return master_ * (group == AudioGroup::Music ? music_ : effects_);
 }
 
 void AudioSystem::OnFrameBegin() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Object.h"
 #include "platform/core/Runtime.h"
 
@@ -36,6 +37,10 @@ public:
         return dynamic_cast<B*>(backend_.get());
     }
     int VoiceCount() const { return static_cast<int>(voices_.size()); }
+    // The player's volumes, each 0..1: what every voice is heard at is scaled by `master` and
+    // by its source's group's volume, from this frame's mix on. All 1 until set.
+    void SetVolumes(float master, float music, float effects);
+    float GroupVolume(AudioGroup group) const;
     // The listener 3D sources were last heard from (none when there is none).
     AudioListener* Listener() const { return listener_.Get(); }
 
@@ -72,6 +77,7 @@ private:
     VoiceId nextId_ = 1;
     Ref<AudioListener> listener_;
     bool warnedNoListener_ = false;
+    float master_ = 1, music_ = 1, effects_ = 1;
 };
 
 // Adds the audio system with `backend` (the silent one when none is given). A second call

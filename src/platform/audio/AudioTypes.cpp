@@ -5,6 +5,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/AuthoredValues.h"
 #include "platform/core/Registry.h"
 
 namespace Engine {
@@ -63,6 +64,11 @@ void RegisterAudioTypes(Registry& registry) {
                      ReadRanged<&AudioSource::maxDistance>(s, j, c, 0, 1e6f, true);
                  })
         .Field("mute", &AudioSource::mute)
+        .FieldFn("group",
+                 [](AudioSource& s, const Json& j, LoadContext& c) {
+                     s.group = Authored::Choice<AudioGroup>(
+                         j, c, {{"effects", AudioGroup::Effects}, {"music", AudioGroup::Music}});
+                 })
         .Method("SetClip",
                 static_cast<void (AudioSource::*)(const std::string&)>(&AudioSource::SetClip))
         .Method("Play", &AudioSource::Play)

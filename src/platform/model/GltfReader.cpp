@@ -546,6 +546,9 @@ private:
             for (int k = 0; k < 4; ++k) {
                 float weight = std::max(static_cast<float>(w[v * 4 + size_t(k)]), 0.0f);
                 int slot = static_cast<int>(j[v * 4 + size_t(k)]);
+                // A slot that moves nothing may name any joint; point it at the first, so
+                // the vertex shader never reads past the joint table.
+                if (weight <= 0) slot = 0;
                 out.joints[k] = static_cast<uint16_t>(slot);
                 out.weights[k] = weight;
                 sum += weight;
@@ -662,12 +665,33 @@ private:
     std::vector<int> maxJointSlot_;  // per mesh
 };
 
+// The container's own layout: a header, the JSON chunk, and the binary chunk if any, each
+// inside the file. tinygltf reads a binary chunk that claims 8 bytes past the end (it leaves
+// out the chunk's header) without noticing, so the layout is checked here first.
+void CheckContainer(const std::vector<uint8_t>& bytes, const std::string& name) {
+    auto u32 = [&](size_t at) {
+        uint32_t v;
+        std::memcpy(&v, &bytes[at], 4);
+        return uint64_t(v);
+    };
+    auto fail = [&](const std::string& why) { throw LoadError(name + ": " + why); };
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "glTF", 4) != 0)
+        fail("not a glTF binary file");
+    if (u32(4) != 2) fail("a glTF binary file of version " + std::to_string(u32(4)) + ", not 2");
+    if (u32(8) != bytes.size()) fail("the file is not as long as its header says (cut short?)");
+    if (bytes.size() < 20) fail("the file has no JSON chunk");
+    const uint64_t jsonEnd = 20 + u32(12);
+    if (u32(16) != 0x4E4F534A || jsonEnd > bytes.size()) fail("the JSON chunk is broken");
+    if (jsonEnd == bytes.size()) return;
+    if (jsonEnd + 8 > bytes.size() || jsonEnd + 8 + u32(size_t(jsonEnd)) > bytes.size())
+        fail("the binary chunk reaches past the end of the file");
+}
+
 }  // namespace
 
 std::shared_ptr<ModelAsset> ModelAsset::Read(const std::vector<uint8_t>& bytes,
                                              const std::string& name) {
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "glTF", 4) != 0)
-        throw LoadError(name + ": not a glTF binary file");
+    CheckContainer(bytes, name);
     tinygltf::TinyGLTF loader;
     loader.SetFsCallbacks({NoFileExists, SameFilePath, NoFileRead, NoFileWrite, nullptr});
     loader.SetImageLoader(DecodePicture, nullptr);

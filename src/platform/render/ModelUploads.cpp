@@ -83,8 +83,10 @@ void ModelUploads::Describe(const MeshRenderer& r, std::vector<DrawItem>& items)
     const Entry& e = For(model);
     const Material& tint = r.EffectiveMaterial();
     for (const MeshRenderer::ModelPart& part : r.ModelParts()) {
-        const Transform* at = part.skin >= 0 ? &r.GetTransform() : r.PartTransform(part);
-        if (!at) continue;
+        // A part whose node object is gone or hidden is not drawn.
+        const Transform* node = r.PartTransform(part);
+        if (!node || !node->Owner().ActiveInHierarchy()) continue;
+        const Transform* at = part.skin >= 0 ? &r.GetTransform() : node;
         if (part.skin >= 0) {
             r.JointMatrices(part, joints_);
             if (joints_.empty()) continue;  // a joint's object is gone: nothing sensible to draw

@@ -116,6 +116,17 @@ void ReadModel(MeshRenderer& r, const Json& j, LoadContext& ctx) {
     });
 }
 
+void ReadModelNode(MeshRenderer& r, const Json& j, LoadContext& ctx) {
+    FieldCodec<std::string>::Read(r.node, j, ctx);
+    LoadContext* c = &ctx;
+    LoadContext::Position at = ctx.Here();
+    // After the model's own fixup, which has spawned it by then.
+    ctx.Defer([&r, c, at] {
+        c->MoveTo(at);
+        if (!r.Model()) c->Fail("a node is picked from a \"model\", and this renderer names none");
+    });
+}
+
 std::shared_ptr<Asset> LoadPicture(const std::string&, const std::filesystem::path& file) {
     int width = 0, height = 0, channels = 0;
     unsigned char* pixels = stbi_load(file.string().c_str(), &width, &height, &channels, 4);
@@ -154,7 +165,7 @@ void RegisterRenderTypes(Registry& registry) {
                             LoadContext& ctx) { r.mesh = ReadMesh(j, ctx); })
         .Field("material", &MeshRenderer::material)
         .FieldFn("model", ReadModel)
-        .Field("node", &MeshRenderer::node)
+        .FieldFn("node", ReadModelNode)
         .Field("castShadows", &MeshRenderer::castShadows)
         .Field("receiveShadows", &MeshRenderer::receiveShadows);
     AddSurfaceFields(mesh, &MeshRenderer::surface);

@@ -1,6 +1,7 @@
 #pragma once
 // Character classes the text code needs for font fallback and line breaking. Only what the
-// game's 33 languages need: spaces, invisible format characters, CJK and Thai break rules.
+// game's 33 languages need: spaces, invisible format characters, CJK break rules, Thai
+// (whose word breaks come from ThaiBreaks.h).
 
 namespace Engine::TextChars {
 
@@ -142,23 +143,6 @@ inline bool NoBreakAfter(char32_t c) {
 
 inline bool IsThai(char32_t c) {
     return c >= 0x0E00 && c <= 0x0E7F;
-}
-
-// Thai above and below vowels and tone marks: they sit on the consonant before them.
-inline bool IsThaiMark(char32_t c) {
-    return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) || (c >= 0x0E47 && c <= 0x0E4E);
-}
-
-// Thai has no spaces between words; we allow a break between any two base characters except
-// where it would strand a vowel from its consonant (leading vowels before, sara a/aa/am after)
-// or start a line with the repetition and abbreviation signs.
-inline bool ThaiBreakBetween(char32_t before, char32_t after) {
-    if (!IsThai(before) || !IsThai(after) || IsThaiMark(after)) return false;
-    if (before >= 0x0E40 && before <= 0x0E44) return false;
-    if (after == 0x0E30 || after == 0x0E32 || after == 0x0E33 || after == 0x0E45 ||
-        after == 0x0E46 || after == 0x0E2F)
-        return false;
-    return true;
 }
 
 }  // namespace Engine::TextChars

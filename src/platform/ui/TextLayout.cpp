@@ -13,6 +13,7 @@
 
 #include "platform/ui/TextChars.h"
 #include "platform/ui/TextShaper.h"
+#include "platform/ui/ThaiBreaks.h"
 #include "platform/ui/Utf8.h"
 
 namespace Engine {
@@ -460,15 +461,19 @@ void TextLayout::Layout(const RichText& rich, const TextSettings& settings, Layo
         }
 
         const size_t n = im.clusters.size();
+        const std::vector<uint32_t> thaiWords = ThaiBreaks::WordStarts(paragraph);
         for (size_t k = 1; k < n; ++k) {
             const Cluster& prev = im.clusters[k - 1];
             Cluster& cur = im.clusters[k];
             if (cur.space) continue;
+            const bool thaiWord = TextChars::IsThai(prev.last) && TextChars::IsThai(cur.first) &&
+                                  std::binary_search(thaiWords.begin(), thaiWords.end(),
+                                                     cur.begin - uint32_t(paragraphBegin));
             cur.breakBefore =
                 prev.space || prev.last == 0x200B ||
                 ((TextChars::IsCjk(prev.last) || TextChars::IsCjk(cur.first)) &&
                  !TextChars::NoBreakBefore(cur.first) && !TextChars::NoBreakAfter(prev.last)) ||
-                TextChars::ThaiBreakBetween(prev.last, cur.first);
+                thaiWord;
         }
 
         // Greedy wrapping: a line takes clusters until the next would cross the box, then

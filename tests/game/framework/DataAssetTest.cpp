@@ -130,6 +130,27 @@ TEST_F(DataAssetTest, DisabledWriterLeavesAnotherWritersValue) {
     EXPECT_EQ(var->Value(), nullptr);
 }
 
+TEST_F(DataAssetTest, WriterFindsItsPathBelowItselfWhenItIsEnabled) {
+    // A figure's hand joint appears only once its model is built: the path is looked up
+    // each time the writer is enabled, and an unknown path writes the object itself.
+    auto var = std::make_shared<TransformVar>();
+    SceneObject& body = runtime->CreateObject("body");
+    auto& writer = body.AddComponent<TransformVarSet>();
+    writer.Hook = var;
+    writer.path = "Model/RightArm/RightHand";
+    writer.SetEnabled(false);
+    writer.SetEnabled(true);
+    EXPECT_EQ(var->Value(), &body.GetTransform());
+    SceneObject& model = runtime->CreateObject("Model", &body.GetTransform());
+    SceneObject& arm = runtime->CreateObject("RightArm", &model.GetTransform());
+    SceneObject& hand = runtime->CreateObject("RightHand", &arm.GetTransform());
+    writer.SetEnabled(false);
+    writer.SetEnabled(true);
+    EXPECT_EQ(var->Value(), &hand.GetTransform());
+    writer.SetEnabled(false);
+    EXPECT_EQ(var->Value(), nullptr) << "disabling clears what this writer wrote, found by path";
+}
+
 TEST_F(DataAssetTest, DisablingAListenerRaisesTheCurrentValueEvenWithoutInvokeOnEnable) {
     auto var = std::make_shared<TransformVar>();
     SceneObject& target = runtime->CreateObject("target");

@@ -7,6 +7,7 @@
 #include "game/menus/CameraFilterManager.h"
 #include "platform/render/PostProcessVolume.h"
 #include "platform/ui/Dropdown.h"
+#include "platform/ui/TextLabel.h"
 #include "platform/ui/UiSystem.h"
 
 using namespace Engine;
@@ -45,6 +46,13 @@ protected:
         SceneObject* o = SceneObject::Find(path);
         return o && o->ActiveInHierarchy();
     }
+    // The focused control with the row it is in ("Brightness/Up").
+    std::string FocusedRow() {
+        Component* c = UiSystem::Instance()->Focused();
+        if (!c) return "none";
+        Transform* row = c->GetTransform().Parent();
+        return (row ? row->Owner().name + "/" : "") + c->Owner().name;
+    }
     std::string Active() { return runtime->ActiveScene().Name(); }
     void Load(const char* scene) {
         runtime->LoadSceneNow(scene);
@@ -74,14 +82,70 @@ TEST_P(MenuKeysShippedTest, MainMenuOptionsAndTheLanguageList) {
 
     // Brightness up with the focus on its + button.
     Do(Press::Down);
-    Do(Press::Right, 3);
-    EXPECT_EQ(Focused(), "Up");
+    Do(Press::Right);
+    EXPECT_EQ(FocusedRow(), "Brightness/Up");
     Do(Press::Submit);
     EXPECT_NEAR(Settings::GetFloat(Dusklore::SettingsKeys::Brightness), 0.01f, 1e-6f);
 
     Do(Press::Back);
     EXPECT_FALSE(Shown("MenuCanvas/OptionsMenu")) << "Back leaves the options";
     EXPECT_TRUE(Shown("MenuCanvas/MainMenu"));
+}
+
+// The desktop column beside the story's options, reached and used with the keys or the pad
+// alone, in the main menu and in the pause menu: a volume steps by a tenth, a switch turns
+// over, and the value on the row says so.
+TEST_P(MenuKeysShippedTest, TheSoundAndDisplayOptionsWorkFromTheKeysAndThePad) {
+    const struct {
+        const char* scene;
+        const char* panel;
+    } menus[] = {{"MainMenu", "MenuCanvas/OptionsMenu/Panel"},
+                 {"Gallery", "PauseMenu/OptionsPanel/Panel"}};
+    for (const auto& m : menus) {
+        SCOPED_TRACE(m.scene);
+        Settings::DeleteKey(Dusklore::SettingsKeys::MasterVolume);
+        Settings::DeleteKey(Dusklore::SettingsKeys::FullScreen);
+        Load(m.scene);
+        if (std::string(m.scene) == "MainMenu") {
+            Do(Press::Down);
+            Do(Press::Submit);  // Options
+        } else {
+            if (GetParam().pad)
+                Script().Now().Tap(GamepadButton::Start);
+            else
+                Script().Now().Tap(KeyCode::Escape);
+            Frames(2);
+        }
+        const std::string panel = m.panel;
+        ASSERT_TRUE(Shown(m.panel));
+        auto value = [&](const char* path) {
+            return SceneObject::Find((panel + "/" + path).c_str())
+                ->GetComponent<TextLabel>()
+                ->Text();
+        };
+        // From the language list (the pause menu starts on Resume, below it)...
+        for (int i = 0; i < 6 && FocusedRow() != "Panel/Language"; ++i) Do(Press::Up);
+        ASSERT_EQ(FocusedRow(), "Panel/Language");
+        // ...across the brightness row to the column's row beside it, then up to its top.
+        Do(Press::Right, 2);
+        EXPECT_EQ(FocusedRow(), "MusicVolume/Down");
+        Do(Press::Up);
+        ASSERT_EQ(FocusedRow(), "MasterVolume/Down");
+        Do(Press::Submit, 3);
+        EXPECT_FLOAT_EQ(Settings::GetFloat(Dusklore::SettingsKeys::MasterVolume), 0.7f);
+        EXPECT_EQ(value("MasterVolume/Value"), "70%");
+
+        Do(Press::Down, 3);
+        ASSERT_EQ(FocusedRow(), "FullScreen/Switch");
+        EXPECT_EQ(value("FullScreen/Switch/Label"), "Off");
+        Do(Press::Submit);
+        EXPECT_EQ(Settings::GetInt(Dusklore::SettingsKeys::FullScreen), 1);
+        EXPECT_EQ(value("FullScreen/Switch/Label"), "On");
+        // Switched at the window (F11): the row follows the setting.
+        Settings::SetInt(Dusklore::SettingsKeys::FullScreen, 0);
+        Frames(1);
+        EXPECT_EQ(value("FullScreen/Switch/Label"), "Off");
+    }
 }
 
 TEST_P(MenuKeysShippedTest, TheNewGameQuestionDefaultsToCancel) {

@@ -1,4 +1,6 @@
 #include "PlayerFixture.h"
+#include "game/framework/SettingsKeys.h"
+#include "platform/core/Settings.h"
 
 using namespace Engine;
 using namespace Dusklore;
@@ -149,6 +151,37 @@ TEST_F(ControllerModeTest, TheFollowTargetPitchStopsAt75EitherWay) {
         Frames(200);
         EXPECT_NEAR(TargetPitch(), c.pitch, 1e-3);
         EXPECT_NEAR(SignedAngle(Target().LocalEulerAngles().z), 0, 1e-3) << "never rolls";
+    }
+}
+
+// The inverted mouse look of the options turns the look's up and down over in both views,
+// and only that: left and right stay as they were.
+TEST_F(ControllerModeTest, TheInvertedMouseLookTurnsUpAndDownOverInBothViews) {
+    BuildPlayer();
+    for (bool third : {false, true}) {
+        SCOPED_TRACE(third ? "over the shoulder" : "first person");
+        modes->GameControllerMode(third ? GameControllerMode::ThirdPerson
+                                        : GameControllerMode::FirstPerson);
+        Frames(10);
+        auto pitch = [&] { return third ? TargetPitch() : movement->Pitch(); };
+        for (bool inverted : {false, true}) {
+            SCOPED_TRACE(inverted ? "inverted" : "as it comes");
+            Settings::SetInt(Dusklore::SettingsKeys::InvertMouseY, inverted ? 1 : 0);
+            const float pitchBefore = pitch();
+            const float yawBefore = movement->Yaw();
+            Script().Now().HoldAxis("Mouse Y", 0.5f, 20).HoldAxis("Mouse X", 0.3f, 20);
+            Frames(20);
+            // A positive "Mouse Y" (the mouse pushed away) looks up, a negative pitch.
+            if (inverted) {
+                EXPECT_GT(pitch(), pitchBefore + 5) << "pushed away, he looks down";
+            } else {
+                EXPECT_LT(pitch(), pitchBefore - 5);
+            }
+            if (!third) {
+                EXPECT_GT(movement->Yaw(), yawBefore + 5) << "right stays right";
+            }
+            Frames(10);
+        }
     }
 }
 

@@ -301,6 +301,7 @@ TEST_F(DesktopHudTest, ANewHintShowsAtTheTopForAFewSecondsOfFreePlay) {
     Frames(1);
     ASSERT_TRUE(banner->Showing());
     hints->ShowHintRewarded();
+    EXPECT_FALSE(banner->Showing()) << "not for a frame beside the panel";
     Frames(1);
     EXPECT_FALSE(banner->Showing());
     EXPECT_EQ(hints->m_HintText->Text(), "Go down to the kitchen");

@@ -287,6 +287,33 @@ TEST_F(PlayerMovementTest, AnimationParametersAreTheWorldAxisWalkAndZeroWhileLoc
     EXPECT_EQ(anim->GetFloat(PlayerMovement::X), 0);
 }
 
+TEST_F(PlayerMovementTest, TheWalkCycleKeepsStepWithHowFastTheBodyReallyMoves) {
+    // kWalkSpeed walks 2 m/s; a cycle made for 1 m/s must run twice as fast, sprinting three
+    // times, and never slower than its own pace when standing, locked or blocked.
+    BuildPlayer({0, 0, 0}, true);
+    Frames(1);
+    Animator* anim = movement->BodyAnimator();
+    ASSERT_NE(anim, nullptr);
+    movement->walkCycleSpeed = 1.0f;
+    Frames(2);
+    EXPECT_FLOAT_EQ(anim->speed, 1) << "standing still";
+    Script().Now().HoldAxis("Vertical", 1, 20);
+    Frames(10);
+    EXPECT_NEAR(anim->speed, 2.0f, 0.02f) << "walking";
+    movement->Sprint(true);
+    Frames(5);
+    EXPECT_NEAR(anim->speed, 3.0f, 0.03f) << "sprinting";
+    movement->LockMovement(true);
+    Frames(1);
+    EXPECT_FLOAT_EQ(anim->speed, 1) << "locked";
+    movement->LockMovement(false);
+    movement->walkCycleSpeed = 0;
+    anim->speed = 0.5f;
+    Script().Now().HoldAxis("Vertical", 1, 10);
+    Frames(5);
+    EXPECT_FLOAT_EQ(anim->speed, 0.5f) << "without a cycle speed the animator's own speed stays";
+}
+
 TEST_F(PlayerMovementTest, TheHudStickIsInvisibleExactlyWhileMovementIsLocked) {
     BuildPlayer();
     Frames(1);

@@ -41,6 +41,10 @@ protected:
         SceneObject* found = nullptr;
         runtime->ForEachObject([&](SceneObject& o) {
             if (found || o.name != root || o.GetTransform().Parent()) return;
+            if (slash == std::string::npos) {
+                found = &o;
+                return;
+            }
             Transform* t = o.GetTransform().Find(path.substr(slash + 1));
             if (t) found = &t->Owner();
         });
@@ -140,19 +144,20 @@ TEST_F(GameScene9Test, WhatEachStopTalksAboutIsInViewWhenItsLinesAreRead) {
         bool shown;
         const char* why;
     };
-    const char* vexmoor = "Vexmoor/Model/Torso/Neck2/Head/Smile";
-    const char* pella = "Pella/Model/Torso/Head/Face";
-    const char* mother = "Mother/Model/Torso/Head/Face";
+    // The figures are one skinned model each, faces painted on: the model is what is seen.
+    const char* vexmoor = "Vexmoor";
+    const char* pella = "Pella";
+    const char* mother = "Mother";
     const Case cases[] = {
         {0, vexmoor, false, "nothing to see yet in the dark"},
         {1, pella, true, "she answers out of the dark"},
         {2, pella, true, "her confession"},
-        {3, "Boy/Model/Head/Face", true, "his hurt question"},
+        {3, "Boy", true, "his hurt question"},
         {4, vexmoor, false, "he comes only after she has told it all"},
         {5, vexmoor, true, "the tall thing smiling behind her"},
         {6, pella, true, "she says she will stay"},
         {7, mother, true, "his mother finds him"},
-        {8, "Officer/Model/Torso/Head/Face", true, "the officer at the door"},
+        {8, "Officer", true, "the officer at the door"},
         {9, "Home/Closet/WinterCoatA/Body", true, "nothing in the closet but winter coats"},
         {10, mother, true, "asked about her husband"},
         {11, mother, true, "she hears the radio"},

@@ -29,7 +29,7 @@ const Chapter kChapters[] = {
     {"GameScene1", "GameScene2", 0xa2b897abbdc2d6fcull},
     {"GameScene2", "GameScene3", 0xc6a87a6b764f939full},
     {"GameScene3", "GameScene4", 0xbf1aeb9b2722cb68ull},
-    {"GameScene4", "GameScene5", 0x8fe0f1091c94308bull},
+    {"GameScene4", "GameScene5", 0xa1809f7848ad62e6ull},
     {"GameScene5", "GameScene6", 0xb8fb08287b08182dull},
     {"GameScene6", "GameScene7", 0xae315d490189bddbull},
     {"GameScene7", "GameScene8", 0x128518a3a88c8fe7ull},

@@ -80,6 +80,9 @@ TEST(ModelAssetTest, TheFixtureReadsIntoTheGamesFrame) {
     ASSERT_EQ(bar.primitives[0].jointBounds.size(), 2u);
     EXPECT_FLOAT_EQ(bar.primitives[0].jointBounds[0].max.y, 1) << "Root moves the lower rows";
     EXPECT_FLOAT_EQ(bar.primitives[0].jointBounds[1].min.y, 2) << "Tip moves the top row";
+    for (const Engine::ModelVertex& v : bar.primitives[0].vertices)
+        for (int k = 0; k < 4; ++k)
+            EXPECT_LT(v.joints[k], skin.joints.size()) << "every slot names a joint of the skin";
 
     // Clips: keys in the game's frame, rotations mirrored (a turn about Z changes sense).
     const Engine::ModelAnimation* wave = model->FindAnimation("wave");
@@ -172,15 +175,40 @@ TEST(ModelAssetTest, ABrokenOrUnsupportedFileSaysWhatIsWrong) {
         }
     }
 
-    std::vector<uint8_t> whole = FixtureBytes();
-    const std::vector<std::pair<const char*, std::vector<uint8_t>>> raw = {
-        {"not glTF",
-         std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o', ' ', 'm', 'o', 'd', 'e', 'l', '!'}},
-        {"cut short", std::vector<uint8_t>(whole.begin(), whole.begin() + 200)},
-        {"empty", {}},
+    // The container itself: what a cut or doctored file looks like.
+    const std::vector<uint8_t> whole = FixtureBytes();
+    uint32_t jsonLength;
+    std::memcpy(&jsonLength, &whole[12], 4);
+    auto withWord = [&](size_t at, uint32_t value) {
+        std::vector<uint8_t> b = whole;
+        std::memcpy(&b[at], &value, 4);
+        return b;
     };
-    for (const auto& [what, bytes] : raw) {
-        EXPECT_THROW(ModelAsset::Read(bytes, "models/broken.glb"), Engine::LoadError) << what;
+    struct Raw {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* message;
+    };
+    const std::vector<Raw> raw = {
+        {"not glTF",
+         std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o', ' ', 'm', 'o', 'd', 'e', 'l', '!'},
+         "not a glTF binary file"},
+        {"empty", {}, "not a glTF binary file"},
+        {"cut short", std::vector<uint8_t>(whole.begin(), whole.begin() + 200), "cut short"},
+        {"version 1", withWord(4, 1), "version 1"},
+        {"a JSON chunk past the end", withWord(12, uint32_t(whole.size())), "JSON chunk"},
+        // Counting its own header as data, the chunk would end 8 bytes past the file.
+        {"a binary chunk past the end",
+         withWord(20 + jsonLength, uint32_t(whole.size() - 20 - jsonLength)),
+         "binary chunk reaches past the end"},
+    };
+    for (const Raw& r : raw) {
+        try {
+            ModelAsset::Read(r.bytes, "models/broken.glb");
+            ADD_FAILURE() << r.what << ": read without complaint";
+        } catch (const Engine::LoadError& e) {
+            EXPECT_THAT(e.what(), HasSubstr(r.message)) << r.what;
+        }
     }
 }
 

@@ -79,6 +79,7 @@ TEST_F(ModelRenderTest, ABadModelReferenceRefusesTheFileNamingTheField) {
     struct Case {
         const char* fields;
         const char* message;
+        const char* field = "field 'model'";
     };
     for (const Case& c : std::vector<Case>{
              {R"({"model": "models/missing.glb"})", "models/missing.glb: no such model file"},
@@ -87,6 +88,7 @@ TEST_F(ModelRenderTest, ABadModelReferenceRefusesTheFileNamingTheField) {
              {R"({"model": "models/figure.glb", "node": "Hat"})", "has no node 'Hat'"},
              {R"({"model": "models/figure.glb", "node": "Bar"})", "joints outside the picked node"},
              {R"({"model": 3})", "field 'model'"},
+             {R"({"mesh": "box", "node": "Sign"})", "this renderer names none", "field 'node'"},
          }) {
         WriteThing(c.fields);
         try {
@@ -94,7 +96,7 @@ TEST_F(ModelRenderTest, ABadModelReferenceRefusesTheFileNamingTheField) {
             ADD_FAILURE() << c.fields << " loaded";
         } catch (const Engine::LoadError& e) {
             EXPECT_THAT(e.what(), HasSubstr("object 'Thing'")) << c.fields;
-            EXPECT_THAT(e.what(), HasSubstr("field 'model'")) << c.fields;
+            EXPECT_THAT(e.what(), HasSubstr(c.field)) << c.fields;
             EXPECT_THAT(e.what(), HasSubstr(c.message)) << c.fields;
         }
     }
@@ -155,6 +157,12 @@ TEST_F(ModelRenderTest, TheSkinnedBarBendsWhereItsJointTurns) {
     EXPECT_FALSE(green(Measure(bent, at({0, 1.7f, 0})))) << "nothing stands above the joint";
     EXPECT_TRUE(green(Measure(bent, at({0.7f, 1, 0})))) << "the top half lies along +X";
     EXPECT_TRUE(green(Measure(bent, at({0, 0.4f, 0})))) << "Root's half stays";
+
+    // A hidden node's mesh is not drawn.
+    thing.Find("Bar")->Owner().SetActive(false);
+    Step();
+    PixelImage hidden = Engine::Testing::GlTestContext::Get().Renderer().ReadPixels();
+    EXPECT_FALSE(green(Measure(hidden, at({0, 0.4f, 0}))));
 }
 
 }  // namespace

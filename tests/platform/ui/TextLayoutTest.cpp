@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -372,18 +373,8 @@ void ExpectBreaksBetweenCharacters(TextRig& rig, const char* text, const char* f
     }
 }
 
-TEST(TextLayoutWrap, ThaiAndCjkBreakBetweenCharacters) {
+TEST(TextLayoutWrap, CjkBreaksBetweenCharacters) {
     TextRig rig;
-    // สุขสันต์วันเกิดนะลูกตุ๊กตาพูดได้: no spaces at all.
-    ExpectBreaksBetweenCharacters(
-        rig,
-        "\xe0\xb8\xaa\xe0\xb8\xb8\xe0\xb8\x82\xe0\xb8\xaa\xe0\xb8\xb1\xe0\xb8\x99\xe0\xb8\x95"
-        "\xe0\xb9\x8c\xe0\xb8\xa7\xe0\xb8\xb1\xe0\xb8\x99\xe0\xb9\x80\xe0\xb8\x81\xe0\xb8\xb4"
-        "\xe0\xb8\x94\xe0\xb8\x99\xe0\xb8\xb0\xe0\xb8\xa5\xe0\xb8\xb9\xe0\xb8\x81\xe0\xb8\x95"
-        "\xe0\xb8\xb8\xe0\xb9\x8a\xe0\xb8\x81\xe0\xb8\x95\xe0\xb8\xb2\xe0\xb8\x9e\xe0\xb8\xb9"
-        "\xe0\xb8\x94\xe0\xb9\x84\xe0\xb8\x94\xe0\xb9\x89",
-        "thai", 160,
-        {0x0E31, 0x0E34, 0x0E35, 0x0E38, 0x0E39, 0x0E48, 0x0E49, 0x0E4A, 0x0E4C, 0x0E30, 0x0E32});
     // お誕生日おめでとう。人形が話している、ずっと。
     ExpectBreaksBetweenCharacters(
         rig,
@@ -392,6 +383,37 @@ TEST(TextLayoutWrap, ThaiAndCjkBreakBetweenCharacters) {
         "\xe3\x81\x97\xe3\x81\xa6\xe3\x81\x84\xe3\x82\x8b\xe3\x80\x81\xe3\x81\x9a\xe3\x81\xa3"
         "\xe3\x81\xa8\xe3\x80\x82",
         "japanese", 170, {0x3001, 0x3002, 0x3063});
+}
+
+TEST(TextLayoutWrap, ThaiBreaksBetweenWordsNeverInsideOne) {
+    TextRig rig;
+    // "Happy birthday, son; the doll can talk", written as Thai is, without spaces. A line
+    // may start only with one of these words (the two compounds may also part into theirs).
+    const std::vector<std::string> words = {
+        "\xe0\xb8\xaa\xe0\xb8\xb8\xe0\xb8\x82",                          // สุข
+        "\xe0\xb8\xaa\xe0\xb8\xb1\xe0\xb8\x99\xe0\xb8\x95\xe0\xb9\x8c",  // สันต์
+        "\xe0\xb8\xa7\xe0\xb8\xb1\xe0\xb8\x99",                          // วัน
+        "\xe0\xb9\x80\xe0\xb8\x81\xe0\xb8\xb4\xe0\xb8\x94",              // เกิด
+        "\xe0\xb8\x99\xe0\xb8\xb0",                                      // นะ
+        "\xe0\xb8\xa5\xe0\xb8\xb9\xe0\xb8\x81",                          // ลูก
+        "\xe0\xb8\x95\xe0\xb8\xb8\xe0\xb9\x8a\xe0\xb8\x81\xe0\xb8\x95\xe0\xb8\xb2",  // ตุ๊กตา
+        "\xe0\xb8\x9e\xe0\xb8\xb9\xe0\xb8\x94",                                      // พูด
+        "\xe0\xb9\x84\xe0\xb8\x94\xe0\xb9\x89",                                      // ได้
+    };
+    std::string text;
+    std::set<uint32_t> starts;
+    for (const std::string& w : words) {
+        starts.insert(static_cast<uint32_t>(text.size()));
+        text += w;
+    }
+    for (float box : {60.0f, 80.0f, 100.0f, 130.0f, 160.0f, 200.0f, 250.0f}) {
+        SCOPED_TRACE(box);
+        const LayoutResult r = rig.layout.Layout(text, rig.Settings("thai", 40, box));
+        ASSERT_GE(r.LineCount(), 2);
+        for (const LineInfo& line : r.lines)
+            EXPECT_TRUE(starts.count(line.byteBegin))
+                << "a line starts inside a word: " << text.substr(line.byteBegin);
+    }
 }
 
 TEST(TextLayoutStyle, BoldTagSwitchesToTheBoldFace) {
