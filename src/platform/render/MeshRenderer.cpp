@@ -39,8 +39,15 @@ Aabb PoseBounds(const ModelPrimitive& primitive, const std::vector<Mat4>& joints
 }
 
 void MeshRenderer::SetModel(std::shared_ptr<const ModelAsset> model) {
-    for (const Ref<SceneObject>& o : spawned_)
-        if (SceneObject* object = o.Get()) Runtime::Current().Destroy(object);
+    // The old nodes leave at once (destruction waits for the frame's end), so paths from
+    // this object find only the new model's.
+    for (const Ref<SceneObject>& o : spawned_) {
+        if (SceneObject* object = o.Get()) {
+            object->SetActive(false);
+            object->GetTransform().SetParent(nullptr, false);
+            Runtime::Current().Destroy(object);
+        }
+    }
     spawned_.clear();
     nodes_.clear();
     parts_.clear();

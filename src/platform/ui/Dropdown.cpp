@@ -1,6 +1,7 @@
 #include "platform/ui/Dropdown.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Runtime.h"
 #include "platform/ui/Canvas.h"
@@ -200,11 +201,13 @@ void Dropdown::Show() {
     }
 
     highlight_ = value_;
-    // Open at the chosen option, centred in the list where the list allows.
+    // Open at the chosen option, about the middle of the list where the list allows, with
+    // whole entries at its top (half an entry there reads as a fault).
     const float hiddenUnits = contentUnits - listUnits;
     if (hiddenUnits > 0) {
+        const float centred = value_ * itemHeight - (listUnits - itemHeight) * 0.5f;
         const float offset =
-            std::clamp(value_ * itemHeight - (listUnits - itemHeight) * 0.5f, 0.0f, hiddenUnits);
+            std::clamp(std::round(centred / itemHeight) * itemHeight, 0.0f, hiddenUnits);
         scroll.verticalNormalizedPosition = 1 - offset / hiddenUnits;
     } else {
         scroll.verticalNormalizedPosition = 1;

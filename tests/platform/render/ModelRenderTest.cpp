@@ -62,6 +62,16 @@ TEST_F(ModelRenderTest, AModelSpawnsItsNodesAsChildObjects) {
     t.Find("Armature/Root")->SetLocalPosition({0, 1, 0});
     EXPECT_NEAR(r->WorldBounds().max.y, 3, 1e-5f);
 
+    // A model set again (an instance overriding its template's) replaces the nodes.
+    r->SetModel(r->Model());
+    EXPECT_EQ(t.ChildCount(), 3);
+    ASSERT_NE(t.Find("Armature/Root/Tip"), nullptr);
+    EXPECT_TRUE(t.Find("Armature/Root/Tip")->Owner().ActiveInHierarchy());
+    Step();
+    int tips = 0;
+    runtime->ForEachObject([&](Engine::SceneObject& o) { tips += o.name == "Tip"; });
+    EXPECT_EQ(tips, 1);
+
     // A picked node: only its mesh, drawn at the object; nothing else spawned.
     WriteThing(R"({"model": "models/figure.glb", "node": "Sign"})");
     runtime->LoadSceneNow("Shop");

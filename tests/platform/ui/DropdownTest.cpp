@@ -111,6 +111,16 @@ TEST_F(DropdownTest, ALongListScrollsAndOpensAtTheChosenOption) {
     EXPECT_NEAR(list.height, d.listHeight, 1e-3);
     EXPECT_TRUE(list.Contains(CenterOf(d.ItemRect(20)->Owner())));
     EXPECT_FALSE(list.Contains(CenterOf(d.ItemRect(0)->Owner())));
+    // Whole entries: none is cut by the list's edges.
+    int shown = 0;
+    for (int i = 0; i < 33; ++i) {
+        const Engine::ScreenRect item = d.ItemRect(i)->Rect();
+        const Engine::ScreenRect seen = item.Intersect(list);
+        const bool inside = seen.height > 0 && seen.width > 0;
+        if (inside) ++shown;
+        EXPECT_TRUE(!inside || std::abs(seen.height - item.height) < 1e-2) << "entry " << i;
+    }
+    EXPECT_EQ(shown, 8);
 
     // Dragging the list scrolls it and chooses nothing.
     const Vec2 start = CenterOf(d.ItemRect(20)->Owner());
