@@ -16,6 +16,8 @@
 #include "game/autoplay/Autoplay.h"
 #include "game/dialogue/LocalizedText.h"
 #include "game/framework/SettingsKeys.h"
+#include "game/player/GameControlManager.h"
+#include "game/player/GameControllerModeManager.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Log.h"
 #include "services/Registry.h"
@@ -46,6 +48,16 @@ struct CommandLine {
     bool noAds = false;
     std::string adsConfigUrl;
     std::string sandboxScreen;
+    bool noHud = false;
+};
+
+// A picture of the game without its HUD: the HUD's root stays hidden whatever the scene does.
+class HudHidden final : public Engine::Subsystem {
+public:
+    void OnLateUpdate() override {
+        Dusklore::GameControlManager* hud = Dusklore::GameControlManager::Instance();
+        if (hud && hud->container) hud->container->SetActive(false);
+    }
 };
 
 int RunHeadless(Engine::Runtime& runtime, const CommandLine& cl, Dusklore::Autoplay* bot) {
@@ -108,7 +120,9 @@ int main(int argc, char** argv) {
                    "With --autoplay: end successfully when this scene starts loading");
     app.add_option("--lang", cl.language, "Play in this language (its row, 0 to 32)")
         ->check(CLI::Range(0, 32));
-    app.add_option("--mode", cl.mode, "With --autoplay: the control mode to choose")
+    app.add_option("--mode", cl.mode,
+                   "The control mode: the one the autoplay chooses, or the view a --screenshot is "
+                   "drawn from")
         ->check(CLI::IsMember({"first", "third"}));
     app.add_option("--input", cl.input,
                    "With --autoplay: the devices to play with (any: every device at hand)")
@@ -127,6 +141,8 @@ int main(int argc, char** argv) {
     app.add_option("--sandbox-screen", cl.sandboxScreen,
                    "Put up one sandbox screen at start: interstitial, rewarded, app_open, banner, "
                    "medium_rectangle or consent");
+    app.add_flag("--no-hud", cl.noHud,
+                 "With --screenshot: draw the game without its HUD (for pictures of the game)");
     CLI11_PARSE(app, argc, argv);
 
     if (cl.checkContent) {
@@ -205,6 +221,12 @@ int main(int argc, char** argv) {
     } catch (const Engine::LoadError& e) {
         std::fprintf(stderr, "dusklore: %s\n", e.what());
         return 1;
+    }
+    if (!cl.screenshot.empty()) {
+        if (cl.noHud) runtime->AddSubsystem<HudHidden>();
+        if (auto* modes = Dusklore::GameControllerModeManager::Instance();
+            modes && cl.mode == "third")
+            modes->GameControllerMode(Dusklore::GameControllerMode::ThirdPerson);
     }
     return windowed ? window.Run() : RunHeadless(*runtime, cl, bot.get());
 }

@@ -4,6 +4,7 @@
 #include "game/menus/CameraFilter.h"
 #include "game/menus/CameraFilterManager.h"
 #include "game/menus/Credit.h"
+#include "game/menus/CreditRoll.h"
 #include "game/menus/DesktopOptions.h"
 #include "game/menus/Fade.h"
 #include "game/menus/FilterButton.h"
@@ -75,6 +76,7 @@ void RegisterFrontEnd(Engine::Registry& r) {
     r.Component<Credit>("Credit")
         .Field("scrollRect", &Credit::scrollRect)
         .Field("position", &Credit::position);
+    r.Component<CreditRoll>("CreditRoll").Field("seconds", &CreditRoll::seconds);
 
     r.Component<Fade>("Fade").Field("fade", &Fade::fade).Field("render", &Fade::render);
 

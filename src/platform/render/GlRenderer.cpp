@@ -110,7 +110,9 @@ struct FrameLight {
 struct Prepared {
     const DrawItem* item;
     Aabb bounds;
-    float distance;  // camera to the bounds' centre
+    float distance;                    // camera to the bounds' centre
+    uint32_t reaching = 0;             // the frame's lamps that reach the bounds (bit per lamp)
+    int firstCell = 0, cellCount = 0;  // its pieces in the frame's cell list, if cut
 };
 
 // Set once per frame in each scene variant that draws.
@@ -165,6 +167,8 @@ void ApplySwizzle(int channels) {
 
 }  // namespace
 
+static_assert(GlRenderer::MaxLightsPerItem == Shaders::SceneVariant::kMaxLamps);
+
 struct GlRenderer::Impl {
     bool ready = false;
     std::array<GpuMesh, MeshKindCount> meshes;
@@ -205,7 +209,7 @@ struct GlRenderer::Impl {
     std::vector<FrameLight> lights;
     std::vector<Prepared> opaque, transparent;
     std::vector<glm::vec4> lampPosRange;
-    std::vector<LightCell> cells;
+    std::vector<LightCell> cells, frameCells;
     std::array<glm::vec4, 4> clipPlanes{};  // as last given to the scene program
     std::vector<UiVertex> uiVertices;
 
@@ -224,8 +228,15 @@ struct GlRenderer::Impl {
                        glm::vec3& dirColor);
     bool ShadowPass(const FrameDesc& frame, glm::vec3 dirDirection, glm::mat4& shadowMatrix);
     void ScenePass(const FrameDesc& frame, int width, int height);
-    void DrawItems(const std::vector<Prepared>& items, const Frustum& frustum, bool opaquePass);
-    void SetLights(const Aabb& box, uint32_t reaching);
+    void PrepareItems(const FrameDesc& frame, const Frustum& frustum, glm::vec3 cameraPos);
+    template <typename DrawOne>
+    void ForEachPiece(const Prepared& p, const Frustum& frustum, DrawOne draw);
+    void DrawItems(const std::vector<Prepared>& items, const Frustum& frustum);
+    using LampChoice = std::array<int, MaxLightsPerItem>;  // indices into `lights`
+    // The lamps of `reaching` that add the most to `box`, strongest first; how many.
+    int RankLights(const Aabb& box, uint32_t reaching, LampChoice& chosen) const;
+    void UploadLights(const LampChoice& chosen, int used);
+    void SetItemUniforms(const DrawItem& item);
     void SetClip(const Aabb* box);
     void PostPass(const FrameDesc& frame, GLuint source, int width, int height);
     void UiPass(const FrameDesc& frame, int width, int height);
@@ -252,7 +263,8 @@ std::string GlRenderer::Impl::Init() {
     if (epoxy_gl_version() < 33) return "OpenGL 3.3 or newer is needed";
     std::string error;
     // The fullest and the plainest variants, so a mistake in either shows here.
-    Shaders::SceneVariant full{true, true, true, true, 3}, plain{false, false, false, false, 0};
+    Shaders::SceneVariant full{true, true, true, true, 3, MaxLightsPerItem};
+    Shaders::SceneVariant plain{false, false, false, false, 0, 0};
     if (!SceneProgram(full, &error) || !SceneProgram(plain, &error)) return error;
     if (!PostProgram({true, true, true}, &error) || !PostProgram({}, &error)) return error;
     if (!(error = shadow.Build("shadow", Shaders::kShadowVertex, Shaders::kShadowFragment)).empty())
@@ -632,24 +644,7 @@ void GlRenderer::Impl::ScenePass(const FrameDesc& frame, int width, int height) 
 
     glm::mat4 viewProjection = cam.ViewProjection();
     Frustum frustum = Frustum::FromViewProjection(viewProjection);
-    opaque.clear();
-    transparent.clear();
-    for (const auto& item : frame.items) {
-        Aabb bounds = ItemBounds(item);
-        if (!frustum.Intersects(bounds)) {
-            ++stats.itemsCulled;
-            continue;
-        }
-        if (item.tag) visibleTags.push_back(item.tag);
-        if (item.material.Opacity() <= 0) continue;
-        Prepared p{&item, bounds, glm::length(bounds.Centre() - cameraPos)};
-        (item.material.IsTransparent() ? transparent : opaque).push_back(p);
-    }
-    // Near first lets the depth test reject hidden fragments before shading them.
-    std::sort(opaque.begin(), opaque.end(),
-              [](const Prepared& a, const Prepared& b) { return a.distance < b.distance; });
-    std::sort(transparent.begin(), transparent.end(),
-              [](const Prepared& a, const Prepared& b) { return a.distance > b.distance; });
+    PrepareItems(frame, frustum, cameraPos);
 
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     glViewport(0, 0, width, height);
@@ -680,12 +675,12 @@ void GlRenderer::Impl::ScenePass(const FrameDesc& frame, int width, int height) 
     glActiveTexture(GL_TEXTURE0);
 
     for (int i = 0; i < 4; ++i) glEnable(GL_CLIP_DISTANCE0 + i);
-    DrawItems(opaque, frustum, true);
+    DrawItems(opaque, frustum);
     if (!transparent.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        DrawItems(transparent, frustum, false);
+        DrawItems(transparent, frustum);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -693,8 +688,58 @@ void GlRenderer::Impl::ScenePass(const FrameDesc& frame, int width, int height) 
     glFrontFace(GL_CCW);
 }
 
-void GlRenderer::Impl::SetLights(const Aabb& box, uint32_t reaching) {
-    // The lights that reach this box, strongest first.
+void GlRenderer::Impl::PrepareItems(const FrameDesc& frame, const Frustum& frustum,
+                                    glm::vec3 cameraPos) {
+    opaque.clear();
+    transparent.clear();
+    frameCells.clear();
+    lampPosRange.clear();
+    for (const FrameLight& l : lights) lampPosRange.push_back(l.posRange);
+    for (const auto& item : frame.items) {
+        Aabb bounds = ItemBounds(item);
+        if (!frustum.Intersects(bounds)) {
+            ++stats.itemsCulled;
+            continue;
+        }
+        if (item.tag) visibleTags.push_back(item.tag);
+        if (item.material.Opacity() <= 0) continue;
+        Prepared p{&item, bounds, glm::length(bounds.Centre() - cameraPos)};
+        p.reaching = item.material.unlit ? 0 : LightsReaching(bounds, lampPosRange);
+        if (item.material.IsTransparent()) {
+            transparent.push_back(p);
+            continue;
+        }
+        // A surface wider than its lamps' reach is drawn in pieces, each shaded only by the
+        // lamps that reach it. Not when blending: the pieces' overlap would show twice.
+        CutByLights(bounds, lampPosRange, p.reaching, cells);
+        p.firstCell = static_cast<int>(frameCells.size());
+        p.cellCount = static_cast<int>(cells.size());
+        frameCells.insert(frameCells.end(), cells.begin(), cells.end());
+        opaque.push_back(p);
+    }
+    // Near first lets the depth test reject hidden fragments before shading them (a depth
+    // pre-pass on top of this measured no gain: see performance.md).
+    std::sort(opaque.begin(), opaque.end(),
+              [](const Prepared& a, const Prepared& b) { return a.distance < b.distance; });
+    std::sort(transparent.begin(), transparent.end(),
+              [](const Prepared& a, const Prepared& b) { return a.distance > b.distance; });
+}
+
+// Calls draw(lamps, box, clip) for the item whole (clip null) or for each of its pieces
+// inside the view (clip its box).
+template <typename DrawOne>
+void GlRenderer::Impl::ForEachPiece(const Prepared& p, const Frustum& frustum, DrawOne draw) {
+    if (p.cellCount == 0) {
+        draw(p.reaching, p.bounds, nullptr);
+        return;
+    }
+    for (int c = p.firstCell; c < p.firstCell + p.cellCount; ++c) {
+        const LightCell& cell = frameCells[c];
+        if (frustum.Intersects(cell.box)) draw(cell.lights, cell.box, &cell.box);
+    }
+}
+
+int GlRenderer::Impl::RankLights(const Aabb& box, uint32_t reaching, LampChoice& chosen) const {
     std::array<std::pair<float, int>, MaxFrameLights> ranked{};
     int count = 0;
     for (int i = 0; i < static_cast<int>(lights.size()); ++i) {
@@ -706,22 +751,38 @@ void GlRenderer::Impl::SetLights(const Aabb& box, uint32_t reaching) {
     int used = std::min(count, MaxLightsPerItem);
     std::partial_sort(ranked.begin(), ranked.begin() + used, ranked.begin() + count,
                       [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (int i = 0; i < used; ++i) chosen[i] = ranked[i].second;
+    return used;
+}
+
+void GlRenderer::Impl::UploadLights(const LampChoice& chosen, int used) {
+    if (used == 0) return;
     std::array<glm::vec4, MaxLightsPerItem> posRange, dirType, color;
     std::array<glm::vec2, MaxLightsPerItem> cone;
     for (int i = 0; i < used; ++i) {
-        const FrameLight& l = lights[ranked[i].second];
+        const FrameLight& l = lights[chosen[i]];
         posRange[i] = l.posRange;
         dirType[i] = l.dirType;
         color[i] = l.color;
         cone[i] = l.cone;
     }
-    scene->Set("uLightCount", used);
-    if (used > 0) {
-        glUniform4fv(scene->Location("uLightPosRange"), used, &posRange[0].x);
-        glUniform4fv(scene->Location("uLightDirType"), used, &dirType[0].x);
-        glUniform4fv(scene->Location("uLightColor"), used, &color[0].x);
-        glUniform2fv(scene->Location("uLightCone"), used, &cone[0].x);
-    }
+    glUniform4fv(scene->Location("uLightPosRange"), used, &posRange[0].x);
+    glUniform4fv(scene->Location("uLightDirType"), used, &dirType[0].x);
+    glUniform4fv(scene->Location("uLightColor"), used, &color[0].x);
+    glUniform2fv(scene->Location("uLightCone"), used, &cone[0].x);
+}
+
+void GlRenderer::Impl::SetItemUniforms(const DrawItem& item) {
+    const Material& m = item.material;
+    glm::mat3 linear(item.model);
+    scene->Set("uModel", item.model);
+    scene->Set("uNormalMatrix", glm::transpose(glm::inverse(linear)));
+    scene->Set("uBaseColor", glm::vec4(Linear(glm::vec3(m.color)), m.Opacity()));
+    scene->Set("uEmission", Linear(m.emissionColor) * std::max(m.emissionStrength, 0.0f));
+    scene->Set("uTexScale", m.textureScale);
+    scene->Set("uRoughness", m.roughness);
+    scene->Set("uSpecular", m.Float("_Specular", 0.25f));
+    scene->Set("uWrap", std::clamp(m.Float("_Wrap", 0.0f), 0.0f, 1.0f));
 }
 
 void GlRenderer::Impl::SetClip(const Aabb* box) {
@@ -741,43 +802,19 @@ void GlRenderer::Impl::SetClip(const Aabb* box) {
     glUniform4fv(scene->Location("uClipPlanes"), 4, &planes[0].x);
 }
 
-void GlRenderer::Impl::DrawItems(const std::vector<Prepared>& items, const Frustum& frustum,
-                                 bool opaquePass) {
+void GlRenderer::Impl::DrawItems(const std::vector<Prepared>& items, const Frustum& frustum) {
     GLuint boundVao = 0;
     GLuint boundTexture = 0;
     int frontFace = -1;
-    lampPosRange.clear();
-    for (const FrameLight& l : lights) lampPosRange.push_back(l.posRange);
     for (const auto& p : items) {
         const DrawItem& item = *p.item;
         const Material& m = item.material;
-
-        // A surface wider than its lamps' reach is drawn in pieces, each shaded only by the
-        // lamps that reach it. Not when blending: the pieces' overlap would show twice.
-        uint32_t reaching = m.unlit ? 0 : LightsReaching(p.bounds, lampPosRange);
-        Shaders::SceneVariant variant = frameVariant;
-        variant.lit = !m.unlit;
-        variant.shadow = variant.lit && variant.sun && frameShadows && item.receiveShadows;
-        for (int i = 0; i < static_cast<int>(lights.size()); ++i)
-            if ((reaching & (1u << i)) && lights[i].dirType.w > 1.5f) variant.spot = true;
-        if (!UseScene(variant)) continue;
-
-        glm::mat3 linear(item.model);
         // A mirrored model turns its triangles' winding round on screen.
-        int ff = glm::determinant(linear) < 0 ? GL_CCW : GL_CW;
+        int ff = glm::determinant(glm::mat3(item.model)) < 0 ? GL_CCW : GL_CW;
         if (ff != frontFace) {
             glFrontFace(ff);
             frontFace = ff;
         }
-        scene->Set("uModel", item.model);
-        scene->Set("uNormalMatrix", glm::transpose(glm::inverse(linear)));
-        scene->Set("uBaseColor", glm::vec4(Linear(glm::vec3(m.color)), m.Opacity()));
-        scene->Set("uEmission", Linear(m.emissionColor) * std::max(m.emissionStrength, 0.0f));
-        scene->Set("uTexScale", m.textureScale);
-        scene->Set("uRoughness", m.roughness);
-        scene->Set("uSpecular", m.Float("_Specular", 0.25f));
-        scene->Set("uWrap", std::clamp(m.Float("_Wrap", 0.0f), 0.0f, 1.0f));
-
         GLuint texture = TextureFor(m);
         if (texture != boundTexture) {
             glBindTexture(GL_TEXTURE_2D, texture);
@@ -789,23 +826,29 @@ void GlRenderer::Impl::DrawItems(const std::vector<Prepared>& items, const Frust
             glBindVertexArray(mesh.vao);
             boundVao = mesh.vao;
         }
-        SetSkin(*scene, item, mesh);
 
-        cells.clear();
-        if (opaquePass) CutByLights(p.bounds, lampPosRange, reaching, cells);
-        if (cells.empty()) {
-            SetClip(nullptr);
-            SetLights(p.bounds, reaching);
+        Shaders::SceneVariant variant = frameVariant;
+        variant.lit = !m.unlit;
+        variant.shadow = variant.lit && variant.sun && frameShadows && item.receiveShadows;
+        const GlProgram* holdsItem = nullptr;  // the program given this item's uniforms
+        ForEachPiece(p, frustum, [&](uint32_t reaching, const Aabb& box, const Aabb* clip) {
+            // Each piece runs the build for its own number of lamps.
+            LampChoice chosen{};
+            Shaders::SceneVariant v = variant;
+            v.lamps = v.lit ? RankLights(box, reaching, chosen) : 0;
+            for (int i = 0; i < v.lamps; ++i)
+                if (lights[chosen[i]].dirType.w > 1.5f) v.spot = true;
+            if (!UseScene(v)) return;
+            if (holdsItem != scene) {
+                SetItemUniforms(item);
+                SetSkin(*scene, item, mesh);
+                holdsItem = scene;
+            }
+            SetClip(clip);
+            UploadLights(chosen, v.lamps);
             glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
             ++stats.drawCalls;
-        }
-        for (const LightCell& cell : cells) {
-            if (!frustum.Intersects(cell.box)) continue;
-            SetClip(&cell.box);
-            SetLights(cell.box, cell.lights);
-            glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-            ++stats.drawCalls;
-        }
+        });
         ++stats.itemsDrawn;
     }
 }

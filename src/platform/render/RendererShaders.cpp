@@ -55,7 +55,7 @@ void main() {
 // uniforms: a software rasteriser runs both sides of every branch for every pixel, so a
 // shadow lookup skipped by an `if` would still cost its four texture reads.
 const char* const kSceneFragment = R"(#version 330 core
-const int MAX_ITEM_LIGHTS = 8;
+const int MAX_ITEM_LIGHTS = 8;  // LAMPS of them are used
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
@@ -63,14 +63,14 @@ in vec4 vShadowPos;
 out vec4 fragColor;
 
 // This draw's lights, strongest first: only those whose range reaches what is drawn, so
-// the loop below runs over a few lamps, not all of the room's. Indexed only by the loop
-// counter, the same for every pixel, so software rasterisers read plain uniforms instead
-// of gathering per pixel.
+// the loop below runs over a few lamps, not all of the room's. Their number is built into
+// the variant: a loop of fixed length is unrolled, every index is a constant, and a
+// software rasteriser reads plain uniforms instead of gathering them for every pixel
+// (a loop to a uniform count cost about three times as much per lamp).
 uniform vec4 uLightPosRange[MAX_ITEM_LIGHTS];  // xyz position, w range
 uniform vec4 uLightDirType[MAX_ITEM_LIGHTS];   // xyz where it shines, w 1 point / 2 spot
 uniform vec4 uLightColor[MAX_ITEM_LIGHTS];     // rgb radiance at the source
 uniform vec2 uLightCone[MAX_ITEM_LIGHTS];      // cosines of the outer and inner cone
-uniform int uLightCount;
 uniform vec3 uDirDirection;
 uniform vec3 uDirColor;
 uniform vec3 uAmbientSky;
@@ -155,7 +155,7 @@ void main() {
 #if SUN
     color += Lit(n, v, -uDirDirection, uDirColor * Shadow(), albedo, shininess, gloss);
 #endif
-    for (int i = 0; i < uLightCount; ++i) {
+    for (int i = 0; i < LAMPS; ++i) {
         vec3 toLight = uLightPosRange[i].xyz - vWorldPos;
         float d = length(toLight);
         vec3 l = toLight / max(d, 1e-4);
@@ -293,7 +293,8 @@ std::string WithDefines(const char* source, std::string_view defines) {
 std::string SceneVariant::Defines() const {
     return "#define LIT " + std::to_string(lit) + "\n#define SHADOW " + std::to_string(shadow) +
            "\n#define SPOT " + std::to_string(spot) + "\n#define SUN " + std::to_string(sun) +
-           "\n#define FOG_MODE " + std::to_string(fogMode) + "\n";
+           "\n#define FOG_MODE " + std::to_string(fogMode) + "\n#define LAMPS " +
+           std::to_string(lamps) + "\n";
 }
 
 std::string PostVariant::Defines() const {

@@ -24,12 +24,14 @@ struct SceneVariant {
     bool spot = false;    // some of the draw's lamps are spots
     bool sun = false;     // a directional light shines this frame
     int fogMode = 0;      // FogMode: 0 none, 1 exp, 2 exp2, 3 linear
+    int lamps = 0;        // point and spot lights on the draw, 0..kMaxLamps
 
+    static constexpr int kMaxLamps = 8;
     uint32_t Key() const {
         return uint32_t(lit) | uint32_t(shadow) << 1 | uint32_t(spot) << 2 | uint32_t(sun) << 3 |
-               uint32_t(fogMode & 3) << 4;
+               uint32_t(fogMode & 3) << 4 | uint32_t(lamps) << 6;
     }
-    static constexpr uint32_t KeyCount = 64;
+    static constexpr uint32_t KeyCount = 64 * (kMaxLamps + 1);
     std::string Defines() const;
 };
 

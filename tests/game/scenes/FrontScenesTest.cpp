@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/chapters/GameManager10.h"
+#include "game/dialogue/LocalizedText.h"
 #include "game/framework/SettingsKeys.h"
 #include "game/menus/GameModeSelection.h"
 #include "game/menus/MainMenuManager.h"
@@ -14,6 +15,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/player/ShippedAssetsFixture.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 
@@ -147,6 +149,28 @@ TEST_F(FrontScenesTest, ModeSelectionShowsLoadingAndStartsTheSavedChapter) {
     EXPECT_EQ(Active(), "GameScene3");
 }
 
+// Each view's button shows a picture the game drew of that view, not a painted stand-in.
+TEST_F(FrontScenesTest, ModeSelectionShowsAPictureOfEachView) {
+    runtime->LoadSceneNow("ModeSelection");
+    Frames(2);
+    std::shared_ptr<Engine::Sprite> pictures[2];
+    const char* paths[] = {"ModeCanvas/FirstPerson/Picture/Inner/Shot",
+                           "ModeCanvas/OverTheShoulder/Picture/Inner/Shot"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(paths[i]);
+        auto* image = Object(paths[i]).GetComponent<Engine::Image>();
+        ASSERT_NE(image, nullptr);
+        pictures[i] = image->sprite;
+        ASSERT_NE(pictures[i], nullptr);
+        EXPECT_GT(pictures[i]->width, 400);
+        EXPECT_NEAR(float(pictures[i]->width) / pictures[i]->height, 588.0f / 328, 0.02f)
+            << "drawn at the frame's shape, not squeezed";
+        EXPECT_EQ(Object(paths[i]).GetTransform().Parent()->ChildCount(), 1)
+            << "nothing painted over it";
+    }
+    EXPECT_NE(pictures[0]->rgba, pictures[1]->rgba) << "two different views";
+}
+
 TEST_F(FrontScenesTest, GalleryPutsThePlayerAtItsStart) {
     runtime->LoadSceneNow("Gallery");
     Frames(5);
@@ -171,24 +195,55 @@ TEST_F(FrontScenesTest, TheGalleryIsLeftThroughItsPausePanelHome) {
     Script().Now().Tap(Engine::KeyCode::Escape);
     Frames(2);
     ASSERT_TRUE(panel.ActiveInHierarchy());
-    Script().Now().Click(
-        Engine::ScreenCenterOf(*Object("PauseMenu/OptionsPanel/Panel/Home").GetComponent<Engine::RectTransform>()));
+    Script().Now().Click(Engine::ScreenCenterOf(
+        *Object("PauseMenu/OptionsPanel/Panel/Home").GetComponent<Engine::RectTransform>()));
     Frames(3);
     runtime->Simulate(3.0f);
     EXPECT_EQ(Active(), "MainMenu");
     EXPECT_EQ(Engine::Time::TimeScale(), 1.0f) << "the menu is not left paused";
 }
 
-TEST_F(FrontScenesTest, EndingKeepsProgressUntilItsLastMomentThenReturnsToTheMenu) {
+// The caption, "The End", then the credits rolling up from below the screen until the thanks
+// stand in its middle; only then is the progress cleared and the menu back.
+TEST_F(FrontScenesTest, EndingRollsTheCreditsAfterTheEndThenClearsProgressAndReturnsToTheMenu) {
     Engine::Settings::SetString(GameProgress, "GameScene9");
     runtime->LoadSceneNow("GameScene10");
     runtime->Simulate(15.0f);
     EXPECT_EQ(Active(), "GameScene10");
     EXPECT_FALSE(Dusklore::GameControlManager::Instance()->container->ActiveSelf())
         << "no play controls over the ending";
-    EXPECT_TRUE(Engine::Settings::HasKey(GameProgress));
     EXPECT_TRUE(Object("EndCanvas/Caption").ActiveInHierarchy());
-    runtime->Simulate(8.0f);
+    runtime->Simulate(3.0f);
+    EXPECT_TRUE(Object("EndCanvas/TheEnd").ActiveInHierarchy());
+    EXPECT_EQ(Engine::SceneObject::Find("EndCanvas/Credits"), nullptr) << "not rolling yet";
+
+    runtime->Simulate(4.0f);  // 22 s
+    ASSERT_TRUE(Object("EndCanvas/Credits").ActiveInHierarchy());
+    EXPECT_EQ(Engine::SceneObject::Find("EndCanvas/TheEnd"), nullptr);
+    auto rectOf = [&](const char* path) {
+        return Object(path).GetComponent<Engine::RectTransform>()->Rect();
+    };
+    const Engine::ScreenRect screen = rectOf("EndCanvas/Credits");
+    Engine::SceneObject* thanks = nullptr;
+    for (auto* label :
+         Object("EndCanvas/Credits/Content").GetComponentsInChildren<Dusklore::LocalizedText>())
+        if (label->key == "credits.thanks") thanks = &label->Owner();
+    ASSERT_NE(thanks, nullptr);
+    auto thanksRect = [&] { return thanks->GetComponent<Engine::RectTransform>()->Rect(); };
+    const float titleStart = rectOf("EndCanvas/Credits/Content/Line00").Top();
+    EXPECT_LE(titleStart, screen.y + screen.height * 0.1f) << "the roll starts at the bottom";
+
+    runtime->Simulate(10.0f);  // 32 s
+    const float titleLater = rectOf("EndCanvas/Credits/Content/Line00").Top();
+    EXPECT_GT(titleLater, titleStart + screen.height * 0.3f) << "and rolls up";
+    EXPECT_LT(thanksRect().Top(), screen.y) << "the thanks still below the screen";
+
+    runtime->Simulate(17.5f);  // 49.5 s
+    EXPECT_EQ(Active(), "GameScene10");
+    EXPECT_TRUE(Engine::Settings::HasKey(GameProgress));
+    EXPECT_NEAR(thanksRect().Center().y, screen.Center().y, screen.height * 0.05f)
+        << "the roll ends with the thanks in the middle";
+    runtime->Simulate(2.0f);
     EXPECT_EQ(Active(), "MainMenu");
     EXPECT_FALSE(Engine::Settings::HasKey(GameProgress));
 }

@@ -35,7 +35,7 @@ const Chapter kChapters[] = {
     {"GameScene7", "GameScene8", 0x128518a3a88c8fe7ull},
     {"GameScene8", "GameScene9", 0x5ae2e1f606b0113dull},
     {"GameScene9", "GameScene10", 0xd9cd7d4ee158791dull},
-    {"GameScene10", "MainMenu", 0x05d1d2f0f9c54375ull},
+    {"GameScene10", "MainMenu", 0xd8900aa60ce5fe8dull},
 };
 
 void PrintTo(const Chapter& c, std::ostream* os) {
