@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
+#include "services/ModalCursor.h"
 
 namespace Services {
 
@@ -98,7 +99,7 @@ struct PopupBridge::Impl {
     Engine::Ref<Engine::SceneObject> canvas;
     std::vector<std::pair<int, AnswerObserver>> observers;
     int nextObserver = 1;
-    bool unlockedCursor = false;  // the cursor was locked when the first popup came up
+    ModalCursor cursor;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);  // for answers still queued
 
     // Over the sandbox's screens (32000), which are over the game's every canvas.
@@ -274,17 +275,7 @@ struct PopupBridge::Impl {
         return true;
     }
 
-    void KeepCursorFree() {
-        if (!popups.empty()) {
-            if (Engine::Input::CursorLocked()) {
-                Engine::Input::SetCursorLock(false);
-                unlockedCursor = true;
-            }
-        } else if (unlockedCursor) {
-            Engine::Input::SetCursorLock(true);
-            unlockedCursor = false;
-        }
-    }
+    void KeepCursorFree() { cursor.Follow(!popups.empty()); }
 
     void AnswerByItself() {
         const std::string& how = config.popups.headlessAnswer;

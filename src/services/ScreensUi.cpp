@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
+#include "services/ModalCursor.h"
 
 namespace Services {
 
@@ -44,6 +45,7 @@ struct ScreensUi::Impl {
     ScreenId next = 1;
     std::vector<Modal> modals;  // the last one is on top
     std::vector<Banner> banners;
+    ModalCursor cursor;  // an ad or the form must be clickable while the game looks around
 
     Impl(Engine::Runtime& r, const SandboxConfig& c, bool h) : runtime(r), config(c), headless(h) {}
 
@@ -580,6 +582,7 @@ void ScreensUi::Update() {
     impl_->AnswerByItself();
     if (impl_->dirty) impl_->Rebuild();
     impl_->Refresh();
+    impl_->cursor.Follow(!impl_->modals.empty());
 }
 
 }  // namespace Services

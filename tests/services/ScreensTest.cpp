@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
 #include "services/SandboxPreview.h"
 #include "services/ServicesFixture.h"
 
@@ -169,6 +170,22 @@ TEST_F(ScreensTest, AFullScreenAdClosesByItsButtonAndTheRewardWaitsForTheCountdo
     EXPECT_EQ(rewards, 1);
     EXPECT_EQ(closes, 2);
     EXPECT_EQ(Registry().Screens().Current().kind, ScreenKind::None);
+}
+
+// A player looking around in a chapter has the mouse captured; a screen that came up then
+// must still be clickable, and looking must work again once it is answered.
+TEST_F(ScreensTest, TheMouseIsFreeWhileAScreenIsUpAndCapturedAgainAfter) {
+    for (const bool capturedBefore : {true, false}) {
+        SCOPED_TRACE(capturedBefore ? "captured before" : "free before");
+        Engine::Input::SetCursorLock(capturedBefore);
+        OpenForm();
+        EXPECT_FALSE(Engine::Input::CursorLocked());
+        Click("Consent");
+        Run(0.2f);
+        EXPECT_EQ(Registry().Screens().Current().kind, ScreenKind::None);
+        EXPECT_EQ(Engine::Input::CursorLocked(), capturedBefore);
+        Registry().Consent().Reset();
+    }
 }
 
 TEST_F(ScreensTest, TheAutoplayPressesButtonsByName) {
