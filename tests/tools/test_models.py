@@ -31,13 +31,16 @@ from textures import plain  # noqa: E402
 CONTROLLERS = {"Mother": ["Parent", "Scene5Mother", "Scene9Mother"], "Father": ["Parent", "Scene4Father"],
                "Kid": ["Parent"], "Boy": ["Ron", "Scene5Boy", "Scene7Boy", "Scene9Boy"], "Cat": ["Scene3Cat"],
                "Hand": ["Scene4Hand"], "Officer": ["Scene9Officer"], "Vexmoor": ["Scene8Vexmoor", "Scene9Vexmoor"],
-               "Doll": ["Scene9Pella"]}
+               "Doll": ["Scene9Pella"], "DollHollow": ["Scene6Doll"], "DollDepths": ["Scene7Pella", "Scene8Pella"],
+               "DollFigure": ["DollSeated", "DollLying"]}
 TEMPLATES = {"Parent": "Characters/Mother", "Scene5Mother": "Characters/Mother", "Scene9Mother": "Characters/Mother",
              "Scene4Father": "Characters/Father", "Ron": "Characters/Ron", "Scene5Boy": "Characters/Ron",
              "Scene7Boy": "Characters/Ron", "Scene9Boy": "Characters/Ron", "Scene3Cat": "Characters/Cat",
              "Scene4Hand": "Characters/Hand", "Scene9Officer": "Props/PoliceOfficer",
              "Scene8Vexmoor": "Characters/Vexmoor", "Scene9Vexmoor": "Characters/Vexmoor",
-             "Scene9Pella": "Props/Last/Pella"}
+             "Scene9Pella": "Props/Last/Pella", "Scene6Doll": "Props/Hollow/Pella", "Scene7Pella": "Props/Depths/Pella",
+             "Scene8Pella": "Props/Depths/Pella", "DollSeated": "Props/House/DollFigure",
+             "DollLying": "Props/House/DollFigure"}
 
 
 def small_figure():

@@ -28,7 +28,7 @@ class Build:
                  calf=0.055, ankle_r=0.04, upper_arm=0.045, fore_arm=0.037, hand=0.045, foot_len=0.25,
                  neck_r=0.045, skirt=None, coat=None, sleeves="long", trousers=True, hair_style="short",
                  colours={}, face=None, names={}, parents={}, arm_out=8.0, bare_feet=False, cap=False,
-                 segs=14, stoop=0.0, belly=0.0, chest_shape=0.0, joint_at={}, hem=0.06, fingers=0.0)
+                 segs=14, stoop=0.0, belly=0.0, chest_shape=0.0, joint_at={}, hem=0.06, fingers=0.0, size=1.0)
         d.update(kw)
         self.__dict__.update(d)
 
@@ -180,6 +180,10 @@ def build_person(b):
 
     _trunk(b, mesh, cells, J, pos)
     _head(b, mesh, cells, J, pos)
+    if b.size != 1.0:
+        # The same figure made smaller or larger, joints and all.
+        mesh.positions = [tuple(v * b.size for v in p) for p in mesh.positions]
+        sk.world = [tuple(v * b.size for v in p) for p in sk.world]
     return sk, mesh, atlas
 
 

@@ -97,16 +97,17 @@ def officer():
                           "coat": "#1A2238", "accent": "#D8C060"})
 
 
-def doll():
-    """The doll: porcelain face, glossy black eyes, a painted smile a little too wide."""
+def doll(names=None, parents=None, size=1.0):
+    """The doll: porcelain face, glossy black eyes, a painted smile a little too wide.
+    The chapters' doll figures name her joints their own way and differ in size."""
     face = Face(skin="#F2DCCC", hair="#2A1814", hairline=0.7, back_hair=0.15, eyes="doll", eye_size=(9.0, 0.075),
                 eye_apart=24.0, eye_height=0.48, brows=False, mouth="smile", mouth_width=22.0, mouth_height=0.26,
                 blush=0.45, fringe=0.1, seed=127)
-    names = {"root": "Model", "hips": "Hips", "l_leg": "LeftLeg", "r_leg": "RightLeg", "torso": "Torso",
-             "head": "Head", "l_arm": "LeftArm", "r_arm": "RightArm"}
-    parents = {"hips": "root", "l_leg": "hips", "r_leg": "hips", "torso": "root", "head": "torso", "l_arm": "torso",
-               "r_arm": "torso"}
-    return Build(hip=0.34, leg_x=0.045, knee=0.19, ankle=0.035, waist=0.4, chest=0.52, shoulder=0.6, shoulder_x=0.075,
+    names = names or {"root": "Model", "hips": "Hips", "l_leg": "LeftLeg", "r_leg": "RightLeg", "torso": "Torso",
+                      "head": "Head", "l_arm": "LeftArm", "r_arm": "RightArm"}
+    parents = parents or {"hips": "root", "l_leg": "hips", "r_leg": "hips", "torso": "root", "head": "torso",
+                          "l_arm": "torso", "r_arm": "torso"}
+    return Build(size=size, hip=0.34, leg_x=0.045, knee=0.19, ankle=0.035, waist=0.4, chest=0.52, shoulder=0.6, shoulder_x=0.075,
                  elbow=0.48, wrist=0.39, neck=0.63, head_base=0.655, head_h=0.25, head_w=0.105, head_d=0.11,
                  hip_w=0.08, hip_d=0.065, waist_w=0.065, waist_d=0.055, chest_w=0.075, chest_d=0.06,
                  thigh=0.03, calf=0.026, ankle_r=0.022, upper_arm=0.022, fore_arm=0.02, hand=0.022, foot_len=0.09,
@@ -134,8 +135,22 @@ def vexmoor():
                  colours={"coat": "#18161A", "top": "#18161A", "bottom": "#141216", "shoes": "#0A0A0A"})
 
 
+# The doll as each chapter's figure of her is rigged: on the chair and in the box (chapter 2),
+# in the hollow (chapter 6), in the depths (chapters 7 and 8).
+DOLL_FIGURE = ({"root": "Model", "l_leg": "LegLeft", "r_leg": "LegRight", "l_arm": "ArmLeft", "r_arm": "ArmRight",
+                "head": "Head"},
+               {"l_leg": "root", "r_leg": "root", "l_arm": "root", "r_arm": "root", "head": "root"})
+DOLL_HOLLOW = ({"root": "Model", "hips": "Hips", "l_leg": "LegLeft", "r_leg": "LegRight", "l_arm": "ArmLeft",
+                "r_arm": "ArmRight", "head": "Head"},
+               {"hips": "root", "l_leg": "hips", "r_leg": "hips", "l_arm": "root", "r_arm": "root", "head": "root"})
+DOLL_DEPTHS = ({"root": "Model", "hips": "Hips", "l_leg": "LeftLeg", "r_leg": "RightLeg", "torso": "Body",
+                "l_arm": "LeftArm", "r_arm": "RightArm", "head": "Head"},
+               {"hips": "root", "l_leg": "hips", "r_leg": "hips", "torso": "root", "l_arm": "torso",
+                "r_arm": "torso", "head": "torso"})
+
 CAST = {"Mother": mother, "Father": father, "Boy": boy, "Kid": kid, "Officer": officer, "Doll": doll,
-        "Vexmoor": vexmoor}
+        "Vexmoor": vexmoor, "DollFigure": lambda: doll(*DOLL_FIGURE, size=0.61),
+        "DollHollow": lambda: doll(*DOLL_HOLLOW, size=1.31), "DollDepths": lambda: doll(*DOLL_DEPTHS, size=0.96)}
 
 
 def build(name):
