@@ -262,6 +262,8 @@ struct PopupBridge::Impl {
         const std::string object = p->method->object, handler = p->method->handler;
         const std::string answer = std::to_string(index);
         std::erase_if(popups, [id](const Popup& q) { return q.id == id; });
+        ShowTopOnly();
+        HoldTheGame();
         runtime.PostToMainThread([this, alive = std::weak_ptr<bool>(alive), object, handler,
                                   answer] {
             if (alive.expired()) return;
@@ -275,7 +277,18 @@ struct PopupBridge::Impl {
         return true;
     }
 
-    void KeepCursorFree() { cursor.Follow(!popups.empty()); }
+    // Only the topmost popup is up: the keys and the pad reach its buttons alone, and the
+    // one under it comes back when it is answered.
+    void ShowTopOnly() {
+        for (size_t i = 0; i < popups.size(); ++i)
+            if (auto* root = popups[i].root.Get()) root->SetActive(i + 1 == popups.size());
+    }
+
+    // While a popup is up the game hears no input and the cursor is free.
+    void HoldTheGame() {
+        Engine::Input::SetCaptured(!popups.empty());
+        cursor.Follow(!popups.empty());
+    }
 
     void AnswerByItself() {
         const std::string& how = config.popups.headlessAnswer;
@@ -313,7 +326,8 @@ bool PopupBridge::Call(const std::string& method, const std::vector<std::string>
     p.openedAt = impl_->Now();
     impl_->popups.push_back(std::move(p));
     impl_->Build(impl_->popups.back());
-    impl_->KeepCursorFree();
+    impl_->ShowTopOnly();
+    impl_->HoldTheGame();
     return true;
 }
 
@@ -357,7 +371,8 @@ void PopupBridge::RemoveAnswerObserver(int id) {
 
 void PopupBridge::Update() {
     impl_->AnswerByItself();
-    impl_->KeepCursorFree();
+    impl_->ShowTopOnly();
+    impl_->HoldTheGame();
     if (impl_->canvas && impl_->popups.empty()) impl_->canvas->SetActive(false);
 }
 

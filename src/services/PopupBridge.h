@@ -20,8 +20,9 @@
 // other (the game, the sandbox's ads and the consent form), in the style of the game's menus.
 // Mouse and touch press its buttons; the keys and the pad reach them through the UI's focus
 // (arrows or Tab move it, Enter or the pad's A press, Escape or the pad's B press the last
-// button: "No", "Later", or the only one). Popups stack, the newest on top. While one is up
-// the cursor is free, and locked again when the last one closes if the game had locked it.
+// button: "No", "Later", or the only one). Popups stack, the newest on top and the only one
+// shown. While one is up the game hears no input (Engine::Input::SetCaptured) and the cursor
+// is free; it is locked again when the last one closes if the game had locked it.
 //
 // Addresses open through the device's services, and only http and https ones: anything else
 // (a file, a custom scheme, text with spaces or control characters) is refused with one

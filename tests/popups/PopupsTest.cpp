@@ -15,6 +15,7 @@
 #include "popups/AndroidMessage.h"
 #include "popups/AndroidRateUsPopUp.h"
 #include "popups/PopupView.h"
+#include "popups/PreemptANRs.h"
 #include "services/Registry.h"
 
 namespace {
@@ -266,7 +267,8 @@ TEST_F(PopupsTest, TheOfflineNoticeComesBackAfterEachTryAgainUntilTheDeviceIsOnl
 }
 
 // The dialog on screen answered the way a player would with each device: the focus starts on
-// the holding-back answer (the left one, as in the menus' questions).
+// the holding-back answer (the left one, as in the menus' questions), and the game under the
+// popup hears none of it.
 TEST_F(PopupsTest, TheDialogIsAnsweredWithTheKeysThePadTheMouseAndATouch) {
     using Engine::GamepadButton;
     using Engine::KeyCode;
@@ -304,6 +306,7 @@ TEST_F(PopupsTest, TheDialogIsAnsweredWithTheKeysThePadTheMouseAndATouch) {
         auto frame = Script().Now();
         c.act(frame, Open()[0]);
         Frames(1);
+        EXPECT_FALSE(Engine::Input::AnyPressThisFrame()) << "the game under the popup heard it";
         // A move of the focus takes its own frame; the submit comes after it.
         if (answers.empty() && !Open().empty()) {
             if (std::string(c.name).find("pad A") != std::string::npos)
@@ -317,6 +320,31 @@ TEST_F(PopupsTest, TheDialogIsAnsweredWithTheKeysThePadTheMouseAndATouch) {
         EXPECT_TRUE(Open().empty());
         EXPECT_TRUE(Engine::Input::CursorLocked()) << "locked again once the popup is gone";
     }
+}
+
+// Popups stack: the keys reach the one on top, and the one under it comes back after.
+TEST_F(PopupsTest, OnlyTheTopmostPopupTakesTheKeys) {
+    StartServices();
+    AndroidMessage::Create("Offline", "Connect", "Try Again");
+    AndroidDialog::Create("Rate us?", "Please.", "Rate Now", "Later");
+    Frames(2);
+    Script().Now().Tap(Engine::KeyCode::Escape);
+    Frames(2);
+    EXPECT_THAT(answers, testing::ElementsAre("AndroidDialogPopup 1"));
+    EXPECT_EQ(Titles(), std::vector<std::string>{"Offline"});
+    Script().Now().Tap(Engine::KeyCode::Return);
+    Frames(2);
+    EXPECT_THAT(answers, testing::ElementsAre("AndroidDialogPopup 1", "AndroidMessagePopup 0"));
+}
+
+// The game starts the supervisor as the object carrying PreemptANRs comes up.
+TEST_F(PopupsTest, TheSupervisorIsStartedByItsObject) {
+    StartServices();
+    EXPECT_FALSE(services->Supervisor().Watching());
+    Engine::SceneObject& hud = runtime->CreateObject("GameControlsManager");
+    hud.AddComponent<TrevikAds::PreemptANRs>();
+    Frames(1);
+    EXPECT_TRUE(services->Supervisor().Watching());
 }
 
 // Nothing the popups open reaches a program unless it is a web address.

@@ -116,6 +116,19 @@ void Input::SetCursorLock(bool locked) {
     if (current) current->cursorLocked_ = locked;
 }
 
+bool Input::Captured() {
+    return current && current->captured_;
+}
+
+void Input::SetCaptured(bool captured) {
+    if (!current || current->captured_ == captured) return;
+    current->captured_ = captured;
+    if (captured) {
+        current->ReleaseDevices();
+        current->touches_.clear();
+    }
+}
+
 float Input::GamepadLookRate() {
     return current ? current->gamepadLookRate_ : kDefaultGamepadLookRate;
 }
@@ -195,6 +208,7 @@ void Input::OnFrameBegin() {
 }
 
 void Input::OnRawEvent(const RawEvent& event) {
+    if (captured_ && !std::holds_alternative<FocusEvent>(event)) return;
     if (auto* k = std::get_if<KeyEvent>(&event); k && k->down) anyPress_ = true;
     if (auto* b = std::get_if<PointerButtonEvent>(&event); b && b->down) anyPress_ = true;
     if (auto* t = std::get_if<TouchEvent>(&event); t && t->phase == TouchEvent::Phase::Began)

@@ -121,6 +121,13 @@ public:
     static bool CursorLocked();
     static void SetCursorLock(bool locked);
 
+    // ---- a modal popup over the game ----
+    // While captured, the devices reach only the UI (which hears every event itself): the
+    // game reads no key, button, touch, stick, wheel or pointer motion, so a press on a popup
+    // never also acts on what is under it. Capturing lets go of everything held.
+    static bool Captured();
+    static void SetCaptured(bool captured);
+
     // ---- the right stick's look speed ----
     static float GamepadLookRate();
     static void SetGamepadLookRate(float axisUnitsPerFrame);
@@ -196,6 +203,7 @@ private:
     bool anyPress_ = false;
     Vec2 lockedPointerDelta_{0, 0};
     bool cursorLocked_ = false;
+    bool captured_ = false;
 
     std::vector<Touch> touches_;
     std::vector<Touch> endsNextFrame_;  // touches that began and ended in one frame
