@@ -69,6 +69,10 @@ def plan(seed):
         "screens": {"headlessShowSeconds": round(rng.uniform(0.5, 4), 2),
                     "rewardCountdown": round(rng.uniform(0.5, 6), 2)},
     }
+    # The game waits at its offline notice until the internet is back, so an offline start
+    # comes back online within the minute.
+    if not config["device"]["internet"]:
+        config["device"]["onlineAfter"] = round(rng.uniform(3, 60), 1)
     fault = rng.choice(sorted(faults.KINDS) + [None])
     return lang, mode, config, fault
 
@@ -143,7 +147,8 @@ def main():
     parser.add_argument("--only", type=int, help="play the run of this seed alone")
     parser.add_argument("--timeout", type=float, default=1800,
                         help="seconds a run may take before it counts as a hang")
-    parser.add_argument("--longest-ms", type=int, default=4000)
+    parser.add_argument("--longest-ms", type=int, default=10000,
+                        help="the longest a frame may take (the download waits up to 15 s)")
     parser.add_argument("--late-after", type=float, default=3.0,
                         help="seconds before the late remote configuration comes")
     parser.add_argument("--keep", help="keep every failed run's folder under this folder")

@@ -3,6 +3,7 @@
 // bridge shows the popup or refuses the call; the press comes back as an answer between
 // frames. The address check and the answer's index are read here too.
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -24,10 +25,12 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // A web address the bridge would open holds no space or control character and names its
-// scheme first.
+// scheme first (in any case, as addresses may).
 void CheckAddress(const std::string& text) {
     if (!Services::IsWebAddress(text)) return;
-    if (text.rfind("http://", 0) != 0 && text.rfind("https://", 0) != 0) std::abort();
+    std::string scheme = text.substr(0, text.find(':'));
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme != "http" && scheme != "https") std::abort();
     for (unsigned char c : text)
         if (c <= ' ' || c == 0x7f) std::abort();
 }
