@@ -23,6 +23,7 @@
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTypes.h"
+#include "notifications/NotificationTypes.h"
 #include "popups/PopupTypes.h"
 
 namespace Dusklore {
@@ -40,6 +41,7 @@ void RegisterAllTypes() {
     RegisterAnalyticsTypes(r);
     TrevikAds::RegisterAdsTypes(r);
     TrevikAds::RegisterPopupTypes(r);
+    RegisterNotificationTypes(r);
     RegisterGameTypes(r);
 }
 

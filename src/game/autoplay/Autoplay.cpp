@@ -24,6 +24,7 @@
 #include "game/world/TriggerCol.h"
 #include "game/world/TriggerColLook.h"
 #include "game/world/TriggerOnLook.h"
+#include "notifications/ReminderKit.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/Collider.h"
@@ -174,6 +175,14 @@ Autoplay::Autoplay(Engine::Runtime& runtime, AutoplayOptions options, std::ostre
     auto analyticsId = TrevikAnalytics::eventLogged.AddListener(
         [this](const std::string& name) { Record(AutoplayRecords::Analytics(name)); });
     unhook_.push_back([analyticsId] { TrevikAnalytics::eventLogged.RemoveListener(analyticsId); });
+    auto scheduledId = ReminderKit::scheduled.AddListener(
+        [this](std::string, std::string) { Record(AutoplayRecords::Notification("scheduled")); });
+    auto cancelledId = ReminderKit::cancelled.AddListener(
+        [this] { Record(AutoplayRecords::Notification("cancelled")); });
+    unhook_.push_back([scheduledId, cancelledId] {
+        ReminderKit::scheduled.RemoveListener(scheduledId);
+        ReminderKit::cancelled.RemoveListener(cancelledId);
+    });
     if (Services::Registry* services = Services::Registry::Find(runtime_)) {
         auto popupId = services->Popups().AddAnswerObserver(
             [this](const std::string& object, const std::string& answer) {
@@ -201,7 +210,7 @@ void Autoplay::Record(const std::string& record) {
     // Ads, analytics and popups follow from any press (a hint asked for, a filter tried); only the
     // story's own records show that a use was taken.
     const bool story = record.rfind("ad ", 0) != 0 && record.rfind("analytics ", 0) != 0 &&
-                       record.rfind("popup ", 0) != 0;
+                       record.rfind("popup ", 0) != 0 && record.rfind("notification ", 0) != 0;
     if (story) ++storyRecords_;
     if (out_) *out_ << record << '\n' << std::flush;
     // The banner refresh and the ad countdown go on whatever the story does: only the story

@@ -46,6 +46,10 @@ std::string Popup(const std::string& objectName, const std::string& answer) {
     return "popup " + OneLine(objectName) + " " + OneLine(answer);
 }
 
+std::string Notification(const std::string& what) {
+    return "notification " + what;
+}
+
 std::string Done(uint64_t frames, double gameSeconds) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.2f", gameSeconds);

@@ -25,6 +25,8 @@ std::string Ad(const std::string& kind, const std::string& network, const std::s
 std::string Analytics(const std::string& name);
 // A popup answered: `popup OBJECT ANSWER` (the popup's object name, the button's index).
 std::string Popup(const std::string& objectName, const std::string& answer);
+// "notification scheduled" or "notification cancelled": a reminder for a player who left.
+std::string Notification(const std::string& what);
 // The closing record of a run that ended as it should; game seconds with two decimals.
 std::string Done(uint64_t frames, double gameSeconds);
 // The closing record of a run that did not: why, in one line.
