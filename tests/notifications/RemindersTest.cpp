@@ -35,9 +35,12 @@ class RemindersTest : public GameTest::GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        scheduledId_ = ReminderKit::scheduled.AddListener(
-            [this](std::string title, std::string text) { records.push_back("scheduled " + title + ": " + text); });
-        cancelledId_ = ReminderKit::cancelled.AddListener([this] { records.push_back("cancelled"); });
+        scheduledId_ =
+            ReminderKit::scheduled.AddListener([this](std::string title, std::string text) {
+                records.push_back("scheduled " + title + ": " + text);
+            });
+        cancelledId_ =
+            ReminderKit::cancelled.AddListener([this] { records.push_back("cancelled"); });
     }
     void TearDown() override {
         ReminderKit::scheduled.RemoveListener(scheduledId_);
@@ -61,8 +64,9 @@ protected:
     }
     // The ads root's part in it: the kit's object brought by the controller, and the reminder.
     AppNotification& StartReminders(std::shared_ptr<AppNotifications> texts) {
-        WriteFile("assets/resources/Kit.json",
-                  R"({"object": {"name": "ReminderKit", "components": [{"type": "ReminderKit"}]}})");
+        WriteFile(
+            "assets/resources/Kit.json",
+            R"({"object": {"name": "ReminderKit", "components": [{"type": "ReminderKit"}]}})");
         Engine::SceneObject& root = runtime->CreateObject("TrevikAds");
         auto& controller = root.AddComponent<NotificationController>();
         controller.NotificationsPrefab = Engine::Resources::Load<Engine::Template>("Kit");
@@ -79,7 +83,8 @@ protected:
         return services->Notifications().Pending();
     }
 
-    std::chrono::system_clock::time_point now{std::chrono::sys_days{std::chrono::year{2027} / 1 / 3}};
+    std::chrono::system_clock::time_point now{
+        std::chrono::sys_days{std::chrono::year{2027} / 1 / 3}};
     Services::Registry* services = nullptr;
     std::vector<std::string> records;
     std::vector<std::string> shown;
@@ -122,7 +127,9 @@ TEST_F(RemindersTest, TheTextIsOneOfTheListOnlyOneWhenThereIsOneAndNoneWhenThere
         for (int i = 0; i < 30; ++i) {
             Focus(false);
             if (!Pending().empty()) texts.insert(Pending().back().text);
-            if (!Pending().empty()) EXPECT_EQ(reminder.messege, c.texts.at(reminder.index));
+            if (!Pending().empty()) {
+                EXPECT_EQ(reminder.messege, c.texts.at(reminder.index));
+            }
             Focus(true);
         }
         EXPECT_EQ(texts, std::set<std::string>(c.texts.begin(), c.texts.end()))
@@ -182,15 +189,18 @@ protected:
         WriteFile("bus/services/org.freedesktop.Notifications.service",
                   "[D-BUS Service]\nName=org.freedesktop.Notifications\nExec=" + python +
                       " -m dbusmock --template notification_daemon\n");
-        WriteFile("bus/session.conf",
-                  "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\" "
-                  "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                  "<busconfig><type>session</type><listen>unix:tmpdir=" + (root / "bus").string() +
-                      "</listen><servicedir>" + (root / "bus" / "services").string() +
-                      "</servicedir><policy context=\"default\"><allow send_destination=\"*\"/>"
-                      "<allow own=\"*\"/></policy></busconfig>\n");
-        const std::string command = "dbus-daemon --config-file=" + (root / "bus" / "session.conf").string() +
-                                    " --nofork --print-address=1 --print-pid=1";
+        WriteFile(
+            "bus/session.conf",
+            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\" "
+            "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+            "<busconfig><type>session</type><listen>unix:tmpdir=" +
+                (root / "bus").string() + "</listen><servicedir>" +
+                (root / "bus" / "services").string() +
+                "</servicedir><policy context=\"default\"><allow send_destination=\"*\"/>"
+                "<allow receive_sender=\"*\"/><allow own=\"*\"/></policy></busconfig>\n");
+        const std::string command =
+            "dbus-daemon --config-file=" + (root / "bus" / "session.conf").string() +
+            " --nofork --print-address=1 --print-pid=1";
         bus_ = popen(command.c_str(), "r");
         ASSERT_NE(bus_, nullptr);
         char line[512] = {};
@@ -209,10 +219,10 @@ protected:
     // The calls the mock daemon received, as dbus-send prints them.
     std::string Calls() {
         std::string out;
-        Services::RunCommand({"dbus-send", "--session", "--print-reply",
-                              "--dest=org.freedesktop.Notifications",
-                              "/org/freedesktop/Notifications", "org.freedesktop.DBus.Mock.GetCalls"},
-                             &out);
+        Services::RunCommand(
+            {"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.Notifications",
+             "/org/freedesktop/Notifications", "org.freedesktop.DBus.Mock.GetCalls"},
+            &out);
         return out;
     }
 
