@@ -35,9 +35,19 @@ void PopupView::OnEnable() {
 }
 
 void PopupView::OnDisable() {
-    AndroidRateUsPopUp::onRateUSPopupComplete.RemoveListener(rateListener_);
-    AndroidMessage::onMessagePopupComplete.RemoveListener(messageListener_);
-    AndroidDialog::onDialogPopupComplete.RemoveListener(dialogListener_);
+    StopListening();
+}
+
+PopupView::~PopupView() {
+    StopListening();
+}
+
+void PopupView::StopListening() {
+    if (rateListener_ >= 0) AndroidRateUsPopUp::onRateUSPopupComplete.RemoveListener(rateListener_);
+    if (messageListener_ >= 0)
+        AndroidMessage::onMessagePopupComplete.RemoveListener(messageListener_);
+    if (dialogListener_ >= 0) AndroidDialog::onDialogPopupComplete.RemoveListener(dialogListener_);
+    rateListener_ = messageListener_ = dialogListener_ = -1;
 }
 
 void PopupView::Start() {

@@ -38,11 +38,15 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    // A view that goes with its runtime is destroyed without being disabled first: the
+    // popups' events outlive it, so it must not stay among their listeners.
+    ~PopupView() override;
     void Start() override;
     void Update() override;
 
 private:
     Engine::Routine Starting();
+    void StopListening();
 
     static inline Engine::Ref<PopupView> _Instance;
     int rateListener_ = -1, messageListener_ = -1, dialogListener_ = -1;
