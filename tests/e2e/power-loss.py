@@ -114,8 +114,11 @@ def check_folder(folder, floor):
 
 
 def one_kill(program, folder, rng, floor):
+    # Without the ads root: its reminders write the pending file too (a focus gain cancels
+    # them), and the frame check holds only while the churn is the file's one writer.
     child = subprocess.Popen(
-        [program, "--headless", "--churn-saves", "--scene", "MainMenu", "--data-dir", folder],
+        [program, "--headless", "--churn-saves", "--no-ads", "--scene", "MainMenu",
+         "--data-dir", folder],
         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     saved = floor
     for _ in range(rng.choice([0, 1, 2, 3, 5, 8, 13, 21])):
