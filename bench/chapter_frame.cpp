@@ -26,6 +26,7 @@
 
 #include <unistd.h>
 
+#include "FrameStats.h"
 #include "ads/AdsLoader.h"
 #include "game/GameRuntime.h"
 #include "platform/audio/AudioSystem.h"
@@ -65,20 +66,8 @@ struct Options {
     std::string pictures;  // folder for each scene's mid-run picture, none if empty
 };
 
-struct Summary {
-    double median = 0, mean = 0, p99 = 0, max = 0;
-};
-
-Summary Summarise(std::vector<double> us) {
-    Summary s;
-    if (us.empty()) return s;
-    s.mean = std::accumulate(us.begin(), us.end(), 0.0) / us.size();
-    std::sort(us.begin(), us.end());
-    s.median = us[us.size() / 2];
-    s.p99 = us[std::min(us.size() - 1, us.size() * 99 / 100)];
-    s.max = us.back();
-    return s;
-}
+using Bench::Summarise;
+using Bench::Summary;
 
 std::optional<Shot> ParseShot(const std::string& text) {
     Shot s;

@@ -24,6 +24,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "FrameStats.h"
 #include "platform/backend/sdl/SdlWindow.h"
 #include "platform/render/GlRenderer.h"
 
@@ -42,20 +43,8 @@ struct Options {
     std::string layout = std::string(DUSK_SOURCE_DIR) + "/bench/w2_layout.csv";
 };
 
-struct Summary {
-    double median = 0, mean = 0, p99 = 0, max = 0;
-};
-
-Summary Summarise(std::vector<double> us) {
-    Summary s;
-    if (us.empty()) return s;
-    s.mean = std::accumulate(us.begin(), us.end(), 0.0) / us.size();
-    std::sort(us.begin(), us.end());
-    s.median = us[us.size() / 2];
-    s.p99 = us[std::min(us.size() - 1, us.size() * 99 / 100)];
-    s.max = us.back();
-    return s;
-}
+using Bench::Summarise;
+using Bench::Summary;
 
 // floor and box rows become draw items; trigger volumes are invisible.
 std::vector<DrawItem> LoadLayout(const std::string& path, int& boxes) {
