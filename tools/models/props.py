@@ -202,11 +202,21 @@ def panel_wood(colour, seed):
     return wood(colour, seed=seed, rings=6)
 
 
+def painted_wood(colour, seed):
+    """Wood under a coat of paint: the grain shows faintly through an even colour."""
+    grain, flat = wood(colour, seed=seed, rings=6), hex_colour(colour)
+
+    def shade(s, t):
+        return mix(grain(s, t), flat, 0.75)
+
+    return shade
+
+
 def closet_door():
     """One closet door leaf, 0.88 x 2.02 m, centred on its middle with raised panels on both
     faces, so it serves either side of any hinge; the knob stays the template's own. Its wood
     is pale and undyed: each closet tints it (painted white in the house, dark in the depths)."""
-    atlas, c = _atlas([("leaf", panel_wood("#E4DCD0", 251)), ("panel", panel_wood("#D4CCC0", 253))])
+    atlas, c = _atlas([("leaf", painted_wood("#E4DCD0", 251)), ("panel", painted_wood("#D8D0C4", 253))])
     m = Mesh()
     m.extend(box((0, 0, 0), (0.88, 2.02, 0.04), c["leaf"], bevel=0.008))
     for y in (0.48, -0.45):
