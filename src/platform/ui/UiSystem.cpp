@@ -657,6 +657,27 @@ void UiSystem::KeepFocusInScope() {
         focusByRoot_.emplace_back(root, focused);
         return;
     }
+    if (scope.empty()) {
+        Focus(nullptr);
+        return;
+    }
+    SceneObject* root = scope.front()->root.Get();
+    std::erase_if(openers_, [](const auto& o) { return !o.first || !o.second; });
+    // Back from a submenu: the newest opener on screen again, and the ones opened after it
+    // (their submenus are gone too).
+    for (auto it = openers_.rbegin(); it != openers_.rend(); ++it) {
+        if (it->first.Get() != root || !WasShown(it->second.Get())) continue;
+        Component* opener = it->second.Get();
+        openers_.erase(std::prev(it.base()), openers_.end());
+        Focus(opener);
+        return;
+    }
+    // Into a submenu: the control that went remembers where to come back to.
+    const bool sameCanvas =
+        std::any_of(focusByRoot_.begin(), focusByRoot_.end(), [&](const auto& f) {
+            return focused && f.first.Get() == root && f.second.Get() == focused;
+        });
+    if (sameCanvas) openers_.emplace_back(root, focused);
     const NavEntry* first = nullptr;
     for (const NavEntry* e : scope)
         if (!first || (e->nav->IsFirstFocus() && !first->nav->IsFirstFocus())) first = e;

@@ -11,6 +11,7 @@
 #include "../player/ShippedAssetsFixture.h"
 #include "ads/GoogleAdsManager.h"
 #include "ads/NativeAdsManager.h"
+#include "game/framework/SettingsKeys.h"
 #include "game/menus/AdClearance.h"
 #include "game/menus/Options.h"
 #include "platform/core/AppServices.h"
@@ -222,6 +223,36 @@ TEST_F(OptionsAdsTest, ThePausePanelShowsTheSecondSlotInsteadOfTheTopBanner) {
     Click(std::string(kPausePanel) + "/Resume");
     EXPECT_TRUE(RunUntil([&] { return kinds() == std::vector{Services::ScreenKind::Banner}; }))
         << "the banner comes back";
+}
+
+// The gallery's caption sits at the top left, where a long line runs under the top banner:
+// it steps below the banner while one is up, in a left-to-right, a right-to-left and a CJK
+// language, at narrow and wide windows.
+TEST_F(OptionsAdsTest, TheGalleryCaptionIsNeverUnderTheTopBanner) {
+    StartAds();
+    const struct {
+        int language, width, height;
+    } cases[] = {{0, 1280, 720}, {5, 1280, 720}, {12, 1024, 768}, {0, 1920, 1080}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("language " + std::to_string(c.language) + " at " + std::to_string(c.width));
+        Settings::SetInt(Dusklore::SettingsKeys::Language, c.language);
+        Device().screenWidth = c.width;
+        Device().screenHeight = c.height;
+        runtime->LoadSceneNow("Gallery");
+        ScreenRect banner;
+        ASSERT_TRUE(RunUntil([&] {
+            for (const auto& b : services->Screens().Banners())
+                if (b.kind == Services::ScreenKind::Banner && b.rect.width > 0) banner = b.rect;
+            return NoFullScreenAd() && banner.width > 0;
+        }));
+        Frames(2);
+        auto& caption = *Object("GalleryCanvas/Caption").GetComponent<RectTransform>();
+        const ScreenRect r = caption.Rect();
+        const ScreenRect under = r.Intersect(banner);
+        EXPECT_FALSE(under.width > 0 && under.height > 0)
+            << "caption " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        EXPECT_GE(r.y, 0) << "still on the screen";
+    }
 }
 
 // What a player reaches or reads on a panel: its buttons, its list and every text on it.

@@ -2,6 +2,7 @@
 // cleanly, the objects its screen script drives are there and wired, and the timed hand-overs
 // (splash to menu, ending to menu) happen when they should.
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -246,6 +247,44 @@ TEST_F(FrontScenesTest, EndingRollsTheCreditsAfterTheEndThenClearsProgressAndRet
     runtime->Simulate(2.0f);
     EXPECT_EQ(Active(), "MainMenu");
     EXPECT_FALSE(Engine::Settings::HasKey(GameProgress));
+}
+
+// The roll can be cut short with the splash's skip (any key, click, touch or pad button), and
+// the player lands where its end would have taken them; a press before it rolls skips nothing.
+TEST_F(FrontScenesTest, APressDuringTheCreditsEndsThemAsTheirEndWould) {
+    const struct {
+        const char* device;
+        std::function<void(Engine::ScriptedInput&)> press;
+    } presses[] = {
+        {"key", [](Engine::ScriptedInput& s) { s.Now().Tap(Engine::KeyCode::Space); }},
+        {"click",
+         [](Engine::ScriptedInput& s) {
+             s.Now().Click({640, 360});
+         }},
+        {"touch",
+         [](Engine::ScriptedInput& s) {
+             s.Now().TouchBegin(1, {640, 360}).TouchEnd(1, {640, 360});
+         }},
+        {"pad", [](Engine::ScriptedInput& s) { s.Now().Tap(Engine::GamepadButton::South); }},
+    };
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.device);
+        Engine::Settings::SetString(GameProgress, "GameScene9");
+        runtime->LoadSceneNow("GameScene10");
+        runtime->Simulate(17.0f);
+        ASSERT_TRUE(Object("EndCanvas/TheEnd").ActiveInHierarchy());
+        p.press(Script());
+        Frames(3);
+        EXPECT_EQ(Active(), "GameScene10") << "\"The End\" is not skipped";
+
+        runtime->Simulate(6.0f);  // 23 s: rolling
+        ASSERT_TRUE(Object("EndCanvas/Credits").ActiveInHierarchy());
+        p.press(Script());
+        Frames(3);
+        EXPECT_EQ(Active(), "MainMenu");
+        EXPECT_FALSE(Engine::Settings::HasKey(GameProgress)) << "as at the roll's end";
+        EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
+    }
 }
 
 }  // namespace
