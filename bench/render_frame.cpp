@@ -7,7 +7,9 @@
 // A sample is the time between the starts of two frames; each frame ends with glFinish so
 // it holds the whole of its own drawing instead of handing it to the next one.
 //
-//   render_frame [--frames N] [--width W] [--height H] [--layout FILE]
+//   render_frame [--frames N] [--width W] [--height H] [--layout FILE] [--picture FILE]
+//   (--picture writes the mid-walk frame as a PNG, for comparing renderer changes by eye
+//   and by numbers)
 
 #include <epoxy/gl.h>
 
@@ -41,6 +43,7 @@ struct Options {
     int width = 1280;
     int height = 720;
     std::string layout = std::string(DUSK_SOURCE_DIR) + "/bench/w2_layout.csv";
+    std::string picture;
 };
 
 using Bench::Summarise;
@@ -154,6 +157,8 @@ int main(int argc, char** argv) {
             opt.height = std::max(16, std::atoi(argv[i + 1]));
         else if (a == "--layout")
             opt.layout = argv[i + 1];
+        else if (a == "--picture")
+            opt.picture = argv[i + 1];
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
 
@@ -212,6 +217,8 @@ int main(int argc, char** argv) {
             for (size_t i = 0; i < shot.rgba.size(); i += 4)
                 litPixels += shot.rgba[i] + shot.rgba[i + 1] + shot.rgba[i + 2] > 60;
             litPixels /= double(shot.width) * shot.height;
+            if (!opt.picture.empty() && !WritePng(shot, opt.picture))
+                std::fprintf(stderr, "render_frame: could not write %s\n", opt.picture.c_str());
         }
         window.SwapBuffers();
         glFinish();

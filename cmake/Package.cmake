@@ -51,6 +51,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Fonts are found through fontconfig, not linked.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-core, fonts-noto-cjk")
+# The reminders reach the desktop through notify-send, run by a user timer; the game plays
+# without them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libnotify-bin")
 # The sounds make up most of the package; gzip keeps `make package` quick.
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
 set(CPACK_STRIP_FILES ON)

@@ -38,6 +38,7 @@ void RegisterDialogue(Engine::Registry& r) {
         .Field("_text", &DialogueSystem::_text);
     r.Component<LocalizedText>("LocalizedText")
         .Field("key", &LocalizedText::key)
+        .Field("gamepadKey", &LocalizedText::gamepadKey)
         .Field("label", &LocalizedText::label)
         .Field("minScale", &LocalizedText::minScale)
         .Method("Refresh", &LocalizedText::Refresh);

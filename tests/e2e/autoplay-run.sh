@@ -28,6 +28,18 @@ if [ -n "${SERVE_ADS_CONFIG:-}" ]; then
   trap 'kill $server 2>/dev/null; rm -rf "$data"' EXIT
   extra=(--ads-config-url "http://127.0.0.1:$port/ads.json")
 fi
+# Without a scenario of its own, a run plays the packaged sandbox with the network fixed as
+# up: "auto" would read this machine's routes, and a runner without one would see the
+# offline notice, which only a network coming back ends.
+if [[ " $* " != *" --services "* ]]; then
+  python3 - "$(dirname "$0")/../../assets/services.json" "$data/services.json" <<'PY'
+import json, sys
+config = json.load(open(sys.argv[1]))
+config.setdefault("device", {})["internet"] = True
+json.dump(config, open(sys.argv[2], "w"), indent=2)
+PY
+  extra+=(--services "$data/services.json")
+fi
 if ! "$program" --headless --autoplay --data-dir "$data" "${extra[@]}" "$@" > "$records" 2> "$data/stderr.txt"; then
   echo "$name: the autoplay failed"; tail -20 "$data/stderr.txt"; tail -20 "$records"; exit 1
 fi

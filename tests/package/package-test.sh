@@ -31,9 +31,10 @@ done
 if grep -v '^\./usr/' "$work/files" | grep -qv '^\./$'; then
   fail "files outside /usr: $(grep -v '^\./usr/' "$work/files" | grep -v '^\./$' | head -3)"
 fi
-dpkg-deb -f "$deb" Package Version Section Depends >"$work/control"
+dpkg-deb -f "$deb" Package Version Section Depends Recommends >"$work/control"
 grep -q '^Section: games$' "$work/control" || fail "not in the games section"
 grep -q 'libsdl2' "$work/control" || fail "the dependencies lack SDL2: $(cat "$work/control")"
+grep -q '^Recommends:.*libnotify-bin' "$work/control" || fail "the reminders' notify-send is not recommended"
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"

@@ -114,6 +114,7 @@ void RegisterChapterTypes(Engine::Registry& r) {
         .Field("doorAnim", &GameManager8::doorAnim);
     RegisterChapter<GameManager9>(r, "GameManager9").Field("music", &GameManager9::music);
     r.Component<GameManager10>("GameManager10")
+        .Field("credits", &GameManager10::credits)
         .Method("StopTimerAd", &GameManager10::StopTimerAd)
         .Method("End", &GameManager10::End);
 }

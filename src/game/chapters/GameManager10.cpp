@@ -13,6 +13,11 @@ void GameManager10::Start() {
     if (auto* hud = GameControlManager::Instance()) hud->GameControlsStatus(false);
 }
 
+void GameManager10::Update() {
+    // The same skip as the splash's.
+    if (credits && credits->ActiveInHierarchy() && Engine::Input::AnyPressThisFrame()) End();
+}
+
 void GameManager10::StopTimerAd() {
     GameControlManager* hud = GameControlManager::Instance();
     if (!hud) return;
@@ -22,6 +27,9 @@ void GameManager10::StopTimerAd() {
 }
 
 void GameManager10::End() {
+    // A skip and the roll's own end in one frame leave once.
+    if (_ended) return;
+    _ended = true;
     if (auto* hud = GameControlManager::Instance()) hud->RewardedAds();
     Engine::Settings::DeleteKey(SettingsKeys::GameProgress);
     Engine::SceneManager::LoadScene("MainMenu");

@@ -5,6 +5,7 @@
 #include "game/dialogue/Languages.h"
 #include "game/dialogue/UiText.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 
 namespace Dusklore {
 namespace {
@@ -42,6 +43,10 @@ std::string Compose(const std::string& key, const Args& args, int language) {
     return shown;
 }
 
+bool PadPlayed() {
+    return Engine::Input::LastDevice() == Engine::InputDevice::Gamepad;
+}
+
 }  // namespace
 
 void LocalizedText::Awake() {
@@ -56,11 +61,18 @@ void LocalizedText::OnEnable() {
 }
 
 void LocalizedText::Update() {
-    if (LanguageThisFrame() != shownLanguage_) Refresh();
+    const bool padChanged = !gamepadKey.empty() && PadPlayed() != shownForPad_;
+    if (LanguageThisFrame() != shownLanguage_ || padChanged) Refresh();
+}
+
+const std::string& LocalizedText::ShownKey() const {
+    return !gamepadKey.empty() && PadPlayed() ? gamepadKey : key;
 }
 
 void LocalizedText::SetKey(std::string newKey, Args args) {
     key = std::move(newKey);
+    // The text code chose is the text on every device.
+    gamepadKey.clear();
     args_ = std::move(args);
     Refresh();
 }
@@ -69,8 +81,9 @@ void LocalizedText::Refresh() {
     Engine::TextLabel* text = Label();
     if (!text || key.empty()) return;
     const int language = UiText::CurrentLanguage();
-    Apply(*text, language);
+    Apply(*text, language, ShownKey());
     shownLanguage_ = language;
+    shownForPad_ = !gamepadKey.empty() && PadPlayed();
 }
 
 bool LocalizedText::FitsIn(int language) {
@@ -81,8 +94,12 @@ bool LocalizedText::FitsIn(int language) {
     const std::string font = text->Font(), shown = text->Text();
     const float size = text->FontSize();
     const Engine::HorizontalAlign horizontal = text->HorizontalAlignment();
-    Apply(*text, language);
-    const bool fits = !Misfits(*text);
+    bool fits = true;
+    for (const std::string* candidate : {&key, &gamepadKey}) {
+        if (candidate->empty()) continue;
+        Apply(*text, language, *candidate);
+        fits = fits && !Misfits(*text);
+    }
     text->SetFont(font);
     text->SetText(shown);
     text->SetFontSize(size);
@@ -101,10 +118,10 @@ void LocalizedText::Show(Engine::TextLabel& label, std::string key, Args args) {
     label.SetText(Compose(key, args, language));
 }
 
-void LocalizedText::Apply(Engine::TextLabel& text, int language) {
+void LocalizedText::Apply(Engine::TextLabel& text, int language, const std::string& shownKey) {
     text.SetFont(std::string(Language(language).font));
     if (authoredLeft_) text.SetAlignment(Engine::HorizontalAlign::Start, text.VerticalAlignment());
-    text.SetText(Compose(key, args_, language));
+    text.SetText(Compose(shownKey, args_, language));
     FitToRect(text);
 }
 

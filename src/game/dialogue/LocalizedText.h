@@ -8,7 +8,9 @@
 // The label's authored font size is the size wanted; a text that does not fit the label's
 // rect in some language (a line too wide, or more lines than the rect holds) is set smaller,
 // down to `minScale` of it, before it is let overflow (the content check reports what still
-// does not fit). An authored left alignment is read as
+// does not fit). A label with a `gamepadKey` (a help line naming keys) shows that text
+// instead while a gamepad is the device played last, and switches back and forth with the
+// device as it does with the language. An authored left alignment is read as
 // "from the start of the line", so Arabic and Persian sit on the right as the dialogue box's
 // text does; centre and right stay as authored.
 
@@ -24,6 +26,7 @@ namespace Dusklore {
 class LocalizedText : public Engine::Component {
 public:
     std::string key;                       // authored: e.g. "menu.continue"
+    std::string gamepadKey;                // authored, optional: the text for a pad player
     Engine::Ref<Engine::TextLabel> label;  // authored; default: the label on this object
     float minScale = 0.75f;  // authored: smallest size, as a share of the authored one
 
@@ -32,15 +35,17 @@ public:
     void Update() override;
 
     // Shows `newKey` with its {placeholders} filled from `args`, now and after every change
-    // of language.
+    // of language, whatever the device (it drops `gamepadKey`).
     void SetKey(std::string newKey, std::vector<std::pair<std::string, std::string>> args = {});
     // Shows the text again in the current language and font (the label's rect changed, or a
     // test wants it now).
     void Refresh();
 
     int ShownLanguage() const { return shownLanguage_; }
+    // The key shown now: `gamepadKey` while a pad is played, else `key`.
+    const std::string& ShownKey() const;
     // Whether the text in `language` fits the label's rect at a size this component would
-    // choose; the label is left as it was. For the content check.
+    // choose, for every device's key; the label is left as it was. For the content check.
     bool FitsIn(int language);
 
     // Shows `key` on `label`: through the label's LocalizedText when it has one (so the text
@@ -50,13 +55,14 @@ public:
 
 private:
     Engine::TextLabel* Label();
-    void Apply(Engine::TextLabel& text, int language);
+    void Apply(Engine::TextLabel& text, int language, const std::string& shownKey);
     void FitToRect(Engine::TextLabel& text);
 
     std::vector<std::pair<std::string, std::string>> args_;
     float authoredSize_ = 0;
     bool authoredLeft_ = false;
     int shownLanguage_ = -1;
+    bool shownForPad_ = false;
 };
 
 }  // namespace Dusklore

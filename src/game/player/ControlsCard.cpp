@@ -1,5 +1,7 @@
 #include "game/player/ControlsCard.h"
 
+#include <cmath>
+
 #include "game/dialogue/LocalizedText.h"
 #include "game/dialogue/UiText.h"
 #include "game/framework/SettingsKeys.h"
@@ -41,7 +43,20 @@ bool IsTextKey(std::string_view glyph) {
     return glyph.starts_with("controls.");
 }
 
+// The longer words of some languages are set smaller to stay on one line of their column.
+void FitToWidth(Engine::TextLabel& label, float size) {
+    label.SetFontSize(size);
+    const float smallest = std::floor(size * ControlsCard::kMinTextScale);
+    for (float s = size - 1; s >= smallest && !ControlsCard::FitsOneLine(label); --s)
+        label.SetFontSize(s);
+}
+
 }  // namespace
+
+bool ControlsCard::FitsOneLine(Engine::TextLabel& label) {
+    const Engine::LayoutResult& layout = label.Layout();
+    return !layout.overflowsHorizontally && layout.LineCount() <= 1;
+}
 
 void ControlsCard::Awake() {
     BuildRows();
@@ -94,9 +109,12 @@ void ControlsCard::Refresh() {
                 label->SetFont("latin");
                 label->SetText(std::string(glyph));
             }
+            FitToWidth(*label, fontSize);
         }
-        if (Engine::TextLabel* label = names_[i].Get())
+        if (Engine::TextLabel* label = names_[i].Get()) {
             LocalizedText::Show(*label, std::string(kActions[i].name));
+            FitToWidth(*label, fontSize);
+        }
     }
 }
 

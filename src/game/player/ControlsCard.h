@@ -40,12 +40,14 @@ public:
         std::string_view gamepad;   // and on a gamepad
     };
     // Glyphs that begin "controls." are text keys (words such as "Mouse"); others are the
-    // letters printed on the key or the button.
+    // letters printed on the key or the button. They name the controls of Input's pad
+    // binding; running is the left stick pressed in, as on most pads (the left shoulder
+    // runs as well, for players who reach for it).
     static constexpr std::array<Action, 7> kActions{{
         {"controls.move", "W A S D", "controls.pad.left_stick"},
         {"controls.look", "controls.key.mouse", "controls.pad.right_stick"},
         {"controls.use", "E", "A"},
-        {"controls.run", "controls.key.shift", "LB"},
+        {"controls.run", "controls.key.shift", "controls.pad.left_stick_press"},
         {"controls.hint", "H", "X"},
         {"controls.view", "V", "Y"},
         {"controls.pause", "controls.key.escape", "controls.pad.start"},
@@ -58,6 +60,10 @@ public:
     float rowHeight = 50;
     float glyphWidth = 200;
     float fontSize = 28;
+    // A text too wide for its column in some language is set smaller, down to this share.
+    static constexpr float kMinTextScale = 0.75f;
+    // Whether a row's text stands on one line inside its column.
+    static bool FitsOneLine(Engine::TextLabel& label);
 
     void Awake() override;
     void Update() override;

@@ -49,6 +49,40 @@ float Attenuation(float d, float range) {
     return w * w / (1 + 25 * x2);
 }
 
+// What the post pass would make of one colour of linear light with no vignette or grain:
+// must match Grade() in the shaders. The clear colour of a frame drawn straight to the
+// window goes through it, so the background matches what the post pass would have shown.
+glm::vec3 GradeColour(glm::vec3 hdr, const PostProfile& p, float brightness) {
+    glm::vec3 x = hdr * std::exp2(p.exposure) * 0.6f;
+    x = glm::clamp((x * (2.51f * x + 0.03f)) / (x * (2.43f * x + 0.59f) + 0.14f), 0.0f, 1.0f);
+    glm::vec3 col = glm::pow(x, glm::vec3(1 / 2.2f));
+    col = glm::max((col - 0.5f) * p.contrast + 0.5f, 0.0f);
+    col = glm::max(glm::mix(glm::vec3(Luminance(col)), col, p.saturation), 0.0f);
+    col *= p.colorFilter;
+    return glm::clamp(col + brightness, 0.0f, 1.0f);
+}
+
+Shaders::PostVariant PostLook(const PostProfile& profile) {
+    Shaders::PostVariant v;
+    v.lens = profile.lensDistortion != 0 || profile.chromaticAberration != 0;
+    v.vignette = profile.vignette > 0;
+    v.grain = profile.grain != 0;
+    return v;
+}
+
+// Hands a program that grades (the post pass, or a scene variant drawn straight to the
+// window) the frame's look.
+void SetGrade(GlProgram& p, const PostProfile& profile, float brightness, float time) {
+    p.Set("uExposure", profile.exposure);
+    p.Set("uContrast", profile.contrast);
+    p.Set("uSaturation", profile.saturation);
+    p.Set("uColorFilter", profile.colorFilter);
+    p.Set("uVignette", profile.vignette);
+    p.Set("uGrain", profile.grain);
+    p.Set("uBrightness", brightness);
+    p.Set("uTime", time);
+}
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0, skinVbo = 0;
     GLsizei indexCount = 0;
@@ -193,15 +227,26 @@ struct GlRenderer::Impl {
 
     GlProgram shadow, ui;
     // Scene and post shaders, built on first use per variant.
-    std::array<GlProgram, Shaders::SceneVariant::KeyCount> scenePrograms;
+    struct SceneProgram {
+        GlProgram program;
+        uint64_t frame = 0;  // the last frame that gave it the frame's uniforms
+    };
+    std::unordered_map<uint32_t, SceneProgram> scenePrograms;  // by SceneVariant::Key
     std::array<GlProgram, Shaders::PostVariant::KeyCount> postPrograms;
-    std::array<uint64_t, Shaders::SceneVariant::KeyCount> sceneProgramFrame{};
     uint64_t frameNumber = 0;
     GlProgram* scene = nullptr;  // the scene variant in use
     uint32_t sceneKey = ~0u;
     Shaders::SceneVariant frameVariant;  // what this frame's lights and fog ask of every draw
     bool frameShadows = false;
     SceneUniforms frameUniforms;
+    PostProfile framePost;  // this frame's look
+    float frameBrightness = 0;
+    float frameTime = 0;
+    // Whether the window has a depth buffer, so that a frame needing neither the HDR
+    // target's blending headroom nor its picture (a camera effect, lens effects) can be
+    // drawn and graded straight into the window, sparing the post pass.
+    bool windowDepth = false;
+    bool straight = false;  // this frame goes straight to the window
     GLuint emptyVao = 0, uiVao = 0, uiVbo = 0;
 
     // Scene target.
@@ -231,6 +276,9 @@ struct GlRenderer::Impl {
     GlProgram* SceneProgram(const Shaders::SceneVariant& v, std::string* error = nullptr);
     GlProgram* PostProgram(const Shaders::PostVariant& v, std::string* error = nullptr);
     bool UseScene(const Shaders::SceneVariant& v);
+    // Under whatever the opaque draws left uncovered in a frame drawn straight to the
+    // window: the clear colour graded per pixel (for a vignette or grain).
+    void GradedBackground(glm::vec3 clear, int width, int height);
     GLuint TextureFor(const Material& m) const;
     const GpuMesh& MeshFor(const DrawItem& item, int detail = 0) const;
     // Tells `program` whether the item is skinned, and hands it the item's joint table.
@@ -283,10 +331,12 @@ std::string GlRenderer::Impl::Init() {
     if (epoxy_gl_version() < 33) return "OpenGL 3.3 or newer is needed";
     std::string error;
     // The fullest and the plainest variants, so a mistake in either shows here.
-    Shaders::SceneVariant full{true, true, true, true, 3, MaxLightsPerItem};
+    Shaders::SceneVariant full{true, true, true, true, 3, MaxLightsPerItem, true, true, true};
     Shaders::SceneVariant plain{false, false, false, false, 0, 0};
     if (!SceneProgram(full, &error) || !SceneProgram(plain, &error)) return error;
-    if (!PostProgram({true, true, true}, &error) || !PostProgram({}, &error)) return error;
+    if (!PostProgram({true, true, true}, &error) || !PostProgram({}, &error) ||
+        !PostProgram({false, true, true, true}, &error))
+        return error;
     if (!(error = shadow.Build("shadow", Shaders::kShadowVertex, Shaders::kShadowFragment)).empty())
         return error;
     if (!(error = ui.Build("ui", Shaders::kUiVertex, Shaders::kUiFragment)).empty()) return error;
@@ -364,6 +414,16 @@ std::string GlRenderer::Impl::Init() {
     glBindVertexArray(0);
 
     if (glGetError() != GL_NO_ERROR) return "OpenGL reported an error while setting up";
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint depthType = GL_NONE, depthBits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthType);
+    if (depthType != GL_NONE)
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                              GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    windowDepth = depthBits >= 16;
+    while (glGetError() != GL_NO_ERROR) {
+    }
     ready = true;
     return {};
 }
@@ -395,7 +455,7 @@ void GlRenderer::Impl::Destroy() {
     if (uiVao) glDeleteVertexArrays(1, &uiVao);
     if (uiVbo) glDeleteBuffers(1, &uiVbo);
     emptyVao = uiVao = uiVbo = 0;
-    for (auto& p : scenePrograms) p = {};
+    scenePrograms.clear();
     for (auto& p : postPrograms) p = {};
     scene = nullptr;
     sceneKey = ~0u;
@@ -447,7 +507,7 @@ bool GlRenderer::Impl::EnsureTarget(int width, int height) {
 }
 
 GlProgram* GlRenderer::Impl::SceneProgram(const Shaders::SceneVariant& v, std::string* error) {
-    GlProgram& p = scenePrograms[v.Key()];
+    GlProgram& p = scenePrograms[v.Key()].program;
     if (!p.Valid()) {
         std::string e = p.Build("scene", Shaders::kSceneVertex,
                                 Shaders::WithDefines(Shaders::kSceneFragment, v.Defines()));
@@ -481,8 +541,9 @@ bool GlRenderer::Impl::UseScene(const Shaders::SceneVariant& v) {
     sceneKey = key;
     p->Use();
     clipPlanes.fill(glm::vec4(0));  // unknown for this program: the next SetClip uploads
-    if (sceneProgramFrame[key] == frameNumber) return true;
-    sceneProgramFrame[key] = frameNumber;
+    uint64_t& given = scenePrograms[key].frame;
+    if (given == frameNumber) return true;
+    given = frameNumber;
     const SceneUniforms& u = frameUniforms;
     p->Set("uViewProjection", u.viewProjection);
     p->Set("uShadowMatrix", u.shadowMatrix);
@@ -496,7 +557,33 @@ bool GlRenderer::Impl::UseScene(const Shaders::SceneVariant& v) {
     p->Set("uDirColor", u.dirColor);
     p->Set("uFogColor", u.fogColor);
     p->Set("uFogParams", u.fogParams);
+    if (v.grade) {
+        SetGrade(*p, framePost, frameBrightness, frameTime);
+        p->Set("uScreen", glm::vec2(float(targetWidth), float(targetHeight)));
+    }
     return true;
+}
+
+void GlRenderer::Impl::GradedBackground(glm::vec3 clear, int width, int height) {
+    Shaders::PostVariant v = PostLook(framePost);
+    v.lens = false;
+    v.flat = true;
+    GlProgram* p = PostProgram(v);
+    if (!p) return;
+    p->Use();
+    SetGrade(*p, framePost, frameBrightness, frameTime);
+    p->Set("uFlatColor", clear);
+    // At the far end of the depth range, so only pixels nothing was drawn on pass.
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_FALSE);
+    glDepthRange(1, 1);
+    glDisable(GL_CULL_FACE);
+    DrawFullScreenTriangle(emptyVao);
+    ++stats.drawCalls;
+    glDepthRange(0, 1);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    sceneKey = ~0u;  // the scene program is no longer bound
 }
 
 GLuint GlRenderer::Impl::TextureFor(const Material& m) const {
@@ -550,7 +637,7 @@ void GlRenderer::Render(const FrameDesc& frame, int width, int height) {
             postSource = r.effectOutput.texture;
     }
 
-    r.PostPass(frame, postSource, width, height);
+    if (!r.straight) r.PostPass(frame, postSource, width, height);
     r.UiPass(frame, width, height);
     glBindVertexArray(0);
     glUseProgram(0);
@@ -688,10 +775,23 @@ void GlRenderer::Impl::ScenePass(const FrameDesc& frame, int width, int height) 
     Frustum frustum = Frustum::FromViewProjection(viewProjection);
     PrepareItems(frame, frustum, cameraPos, height);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    // Blended items need the HDR target's headroom (they mix in linear light), and a camera
+    // effect or lens effects read the finished scene picture; any other frame is graded as
+    // it is drawn, straight into the window.
+    framePost = frame.post.value_or(PostProfile{});
+    frameBrightness = frame.brightness;
+    frameTime = frame.time;
+    const Shaders::PostVariant look = PostLook(framePost);
+    straight = windowDepth && !frame.cameraEffect && !look.lens && transparent.empty();
+    stats.straightToWindow = straight;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, straight ? 0 : sceneFbo);
     glViewport(0, 0, width, height);
-    glm::vec3 clear = Linear(glm::vec3(cam.clearColor));
-    glClearColor(clear.r, clear.g, clear.b, 1);
+    const glm::vec3 clear = Linear(glm::vec3(cam.clearColor));
+    const bool perPixelBackground = straight && (look.vignette || look.grain);
+    glm::vec3 shownClear =
+        straight && !perPixelBackground ? GradeColour(clear, framePost, frameBrightness) : clear;
+    glClearColor(shownClear.r, shownClear.g, shownClear.b, 1);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -710,6 +810,9 @@ void GlRenderer::Impl::ScenePass(const FrameDesc& frame, int width, int height) 
     frameVariant = {};
     frameVariant.sun = glm::dot(dirColor, dirColor) > 0;
     frameVariant.fogMode = std::clamp(static_cast<int>(fog.mode), 0, 3);
+    frameVariant.grade = straight;
+    frameVariant.vignette = look.vignette;
+    frameVariant.grain = look.grain;
     frameShadows = shadows;
 
     glActiveTexture(GL_TEXTURE1);
@@ -718,6 +821,7 @@ void GlRenderer::Impl::ScenePass(const FrameDesc& frame, int width, int height) 
 
     for (int i = 0; i < 4; ++i) glEnable(GL_CLIP_DISTANCE0 + i);
     DrawItems(opaque, frustum);
+    if (perPixelBackground) GradedBackground(clear, width, height);
     if (!transparent.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -920,24 +1024,13 @@ void GlRenderer::Impl::PostPass(const FrameDesc& frame, GLuint source, int width
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    Shaders::PostVariant variant;
-    variant.lens = profile.lensDistortion != 0 || profile.chromaticAberration != 0;
-    variant.vignette = profile.vignette > 0;
-    variant.grain = profile.grain != 0;
-    GlProgram* post = PostProgram(variant);
+    GlProgram* post = PostProgram(PostLook(profile));
     if (!post) return;
     post->Use();
     post->Set("uScene", 0);
-    post->Set("uExposure", profile.exposure);
-    post->Set("uContrast", profile.contrast);
-    post->Set("uSaturation", profile.saturation);
-    post->Set("uColorFilter", profile.colorFilter);
-    post->Set("uVignette", profile.vignette);
-    post->Set("uGrain", profile.grain);
+    SetGrade(*post, profile, frame.brightness, frame.time);
     post->Set("uChromatic", profile.chromaticAberration);
     post->Set("uDistortion", profile.lensDistortion);
-    post->Set("uBrightness", frame.brightness);
-    post->Set("uTime", frame.time);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source);
     DrawFullScreenTriangle(emptyVao);

@@ -33,6 +33,10 @@ struct RenderStats {
     int lights = 0;           // point and spot lights given to the shader this frame
     int shadowCasters = 0;    // items drawn into the shadow map (0: no shadow pass)
     int uiQuads = 0;
+    // The scene was graded as it was drawn, straight into the window, with no post pass
+    // (no blended item in view, no camera effect, no lens effects, and a window with a
+    // depth buffer).
+    bool straightToWindow = false;
 };
 
 class GlRenderer {

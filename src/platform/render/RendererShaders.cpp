@@ -54,7 +54,7 @@ void main() {
 // Built in variants (see SceneVariant in RendererShaders.h) instead of branching on
 // uniforms: a software rasteriser runs both sides of every branch for every pixel, so a
 // shadow lookup skipped by an `if` would still cost its four texture reads.
-const char* const kSceneFragment = R"(#version 330 core
+const std::string kSceneFragment = std::string(R"(#version 330 core
 const int MAX_ITEM_LIGHTS = 8;  // LAMPS of them are used
 in vec3 vWorldPos;
 in vec3 vNormal;
@@ -89,6 +89,8 @@ uniform float uWrap;
 
 uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
+uniform vec2 uScreen;  // the target's size in pixels, for the grade's screen position
+)") + kGrade + R"(
 
 // Smooth to zero at the range, close to inverse-square inside it.
 float Attenuation(float d, float range) {
@@ -171,7 +173,11 @@ void main() {
 #if FOG_MODE != 0
     color = mix(uFogColor, color, FogVisibility(length(vWorldPos - uCameraPos)));
 #endif
+#if GRADE
+    fragColor = vec4(Grade(color, gl_FragCoord.xy / uScreen), 1.0);
+#else
     fragColor = vec4(color, alpha);
+#endif
 }
 )";
 
@@ -187,22 +193,18 @@ const char* const kShadowFragment = R"(#version 330 core
 void main() {}
 )";
 
-// Where each channel is read from (lens distortion, chromatic aberration), then exposure,
-// tone mapping to display, contrast, saturation, colour filter, vignette, grain and the
-// player's brightness on top. Built in variants (PostVariant) so that a profile without
-// lens effects, vignette or grain pays nothing for them.
-const char* const kPostFragment = R"(#version 330 core
-in vec2 vUv;
-out vec4 fragColor;
-uniform sampler2D uScene;
+// The look of the finished picture, from the scene's linear light to the display: exposure,
+// tone mapping, contrast, saturation, colour filter, vignette, grain and the player's
+// brightness on top. Shared by the post pass and by scene draws that go straight to the
+// window (see SceneVariant::grade), so both paths give the same picture. VIGNETTE and GRAIN
+// compile in their parts, so a profile without them pays nothing for them.
+const char* const kGrade = R"(
 uniform float uExposure;
 uniform float uContrast;
 uniform float uSaturation;
 uniform vec3 uColorFilter;
 uniform float uVignette;
 uniform float uGrain;
-uniform float uChromatic;
-uniform float uDistortion;
 uniform float uBrightness;
 uniform float uTime;
 
@@ -217,9 +219,42 @@ float Hash(vec2 p) {
     return fract(p.x * p.y);
 }
 
+// `uv` is where the pixel sits on the screen, 0..1.
+vec3 Grade(vec3 hdr, vec2 uv) {
+    vec3 col = ToneMap(hdr * exp2(uExposure));
+    col = pow(col, vec3(1.0 / 2.2));
+    col = max((col - 0.5) * uContrast + 0.5, 0.0);
+    float luma = dot(col, vec3(0.2126, 0.7152, 0.0722));
+    col = max(mix(vec3(luma), col, uSaturation), 0.0);
+    col *= uColorFilter;
+#if VIGNETTE
+    float r = length(uv - 0.5) * 1.41421;
+    col *= 1.0 - clamp(uVignette, 0.0, 1.0) * smoothstep(0.25, 1.0, r);
+#endif
+#if GRAIN
+    col += (Hash(gl_FragCoord.xy + fract(uTime * 7.31) * vec2(97.0, 41.0)) - 0.5) * uGrain * 0.3;
+#endif
+    col += uBrightness;
+    return clamp(col, 0.0, 1.0);
+}
+)";
+
+// Where each channel is read from (lens distortion, chromatic aberration), then the grade.
+// Built in variants (PostVariant); FLAT grades one colour instead of the scene picture (the
+// background of a frame drawn straight to the window).
+const std::string kPostFragment = std::string(R"(#version 330 core
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uScene;
+uniform vec3 uFlatColor;
+uniform float uChromatic;
+uniform float uDistortion;
+)") + kGrade + R"(
 void main() {
+#if FLAT
+    vec3 hdr = uFlatColor;
+#elif LENS
     vec2 c = vUv - 0.5;
-#if LENS
     float k = uDistortion * 0.5;
     // Scaled so neither the corners (barrel) nor the edge middles (pincushion) leave the image.
     vec2 uv = 0.5 + c * (1.0 + k * dot(c, c)) / (1.0 + max(0.5 * k, 0.25 * k));
@@ -229,24 +264,10 @@ void main() {
     hdr.g = texture(uScene, uv).g;
     hdr.b = texture(uScene, uv - fringe).b;
 #else
-    vec3 hdr = texture(uScene, vUv).rgb;
+    // The target is the window's size: read the texel under the pixel, unfiltered.
+    vec3 hdr = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;
 #endif
-
-    vec3 col = ToneMap(hdr * exp2(uExposure));
-    col = pow(col, vec3(1.0 / 2.2));
-    col = max((col - 0.5) * uContrast + 0.5, 0.0);
-    float luma = dot(col, vec3(0.2126, 0.7152, 0.0722));
-    col = max(mix(vec3(luma), col, uSaturation), 0.0);
-    col *= uColorFilter;
-#if VIGNETTE
-    float r = length(c) * 1.41421;
-    col *= 1.0 - clamp(uVignette, 0.0, 1.0) * smoothstep(0.25, 1.0, r);
-#endif
-#if GRAIN
-    col += (Hash(gl_FragCoord.xy + fract(uTime * 7.31) * vec2(97.0, 41.0)) - 0.5) * uGrain * 0.3;
-#endif
-    col += uBrightness;
-    fragColor = vec4(clamp(col, 0.0, 1.0), 1.0);
+    fragColor = vec4(Grade(hdr, vUv), 1.0);
 }
 )";
 
@@ -281,8 +302,7 @@ void main() {
 }
 )";
 
-std::string WithDefines(const char* source, std::string_view defines) {
-    std::string_view text(source);
+std::string WithDefines(std::string_view text, std::string_view defines) {
     size_t lineEnd = text.find('\n') + 1;  // after the #version line, which must come first
     std::string out;
     out.reserve(text.size() + defines.size());
@@ -294,12 +314,15 @@ std::string SceneVariant::Defines() const {
     return "#define LIT " + std::to_string(lit) + "\n#define SHADOW " + std::to_string(shadow) +
            "\n#define SPOT " + std::to_string(spot) + "\n#define SUN " + std::to_string(sun) +
            "\n#define FOG_MODE " + std::to_string(fogMode) + "\n#define LAMPS " +
-           std::to_string(lamps) + "\n";
+           std::to_string(lamps) + "\n#define GRADE " + std::to_string(grade) +
+           "\n#define VIGNETTE " + std::to_string(grade && vignette) + "\n#define GRAIN " +
+           std::to_string(grade && grain) + "\n";
 }
 
 std::string PostVariant::Defines() const {
     return "#define LENS " + std::to_string(lens) + "\n#define VIGNETTE " +
-           std::to_string(vignette) + "\n#define GRAIN " + std::to_string(grain) + "\n";
+           std::to_string(vignette) + "\n#define GRAIN " + std::to_string(grain) +
+           "\n#define FLAT " + std::to_string(flat) + "\n";
 }
 
 }  // namespace Engine::Shaders

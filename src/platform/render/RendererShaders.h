@@ -10,10 +10,12 @@ namespace Engine::Shaders {
 // The part of the scene and shadow vertex shaders that bends skinned meshes.
 extern const char* const kSkinning;
 extern const std::string kSceneVertex;
-extern const char* const kSceneFragment;
+extern const std::string kSceneFragment;
 extern const std::string kShadowVertex;
 extern const char* const kShadowFragment;
-extern const char* const kPostFragment;
+// The finished picture's look (Grade()), shared by the post pass and the scene.
+extern const char* const kGrade;
+extern const std::string kPostFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 
@@ -25,13 +27,21 @@ struct SceneVariant {
     bool sun = false;     // a directional light shines this frame
     int fogMode = 0;      // FogMode: 0 none, 1 exp, 2 exp2, 3 linear
     int lamps = 0;        // point and spot lights on the draw, 0..kMaxLamps
+    // Drawn straight into the window: the draw grades its own colour as the post pass
+    // would (with the profile's vignette and grain if asked), instead of leaving linear
+    // light in the scene target.
+    bool grade = false;
+    bool vignette = false;
+    bool grain = false;
 
     static constexpr int kMaxLamps = 8;
     uint32_t Key() const {
         return uint32_t(lit) | uint32_t(shadow) << 1 | uint32_t(spot) << 2 | uint32_t(sun) << 3 |
-               uint32_t(fogMode & 3) << 4 | uint32_t(lamps) << 6;
+               uint32_t(fogMode & 3) << 4 | uint32_t(grade) << 6 |
+               uint32_t(grade && vignette) << 7 | uint32_t(grade && grain) << 8 |
+               uint32_t(lamps) << 9;
     }
-    static constexpr uint32_t KeyCount = 64 * (kMaxLamps + 1);
+    static constexpr uint32_t KeyCount = 512 * (kMaxLamps + 1);
     std::string Defines() const;
 };
 
@@ -40,13 +50,17 @@ struct PostVariant {
     bool lens = false;  // lens distortion or chromatic aberration: reads moved texels
     bool vignette = false;
     bool grain = false;
+    bool flat = false;  // grades uFlatColor instead of reading the scene picture
 
-    uint32_t Key() const { return uint32_t(lens) | uint32_t(vignette) << 1 | uint32_t(grain) << 2; }
-    static constexpr uint32_t KeyCount = 8;
+    uint32_t Key() const {
+        return uint32_t(lens) | uint32_t(vignette) << 1 | uint32_t(grain) << 2 |
+               uint32_t(flat) << 3;
+    }
+    static constexpr uint32_t KeyCount = 16;
     std::string Defines() const;
 };
 
 // `source` with `defines` inserted after its first line (the #version line).
-std::string WithDefines(const char* source, std::string_view defines);
+std::string WithDefines(std::string_view source, std::string_view defines);
 
 }  // namespace Engine::Shaders

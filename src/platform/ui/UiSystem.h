@@ -26,11 +26,14 @@
 // control in drawing order; the arrows and the d-pad move it to the nearest control that
 // way, Tab and Shift+Tab to the next and previous one in drawing order; Enter and the pad's A
 // submit it; Escape and the pad's B go to the focused control first (an open list closes),
-// then press the panel's `cancel` button. A press acts only on what was on screen in the
-// frame before, so the key that opens a panel does not also act in it. While the cursor is
-// locked the keys belong to the game, not the UI. The focused control shows a frame around
-// it once the keys or the pad have been used, until the next pointer press. A pointer press
-// on a control focuses it too. The wheel scrolls the scroll view under the pointer.
+// then press the panel's `cancel` button. When the focused control goes away and others come
+// in its place on the same canvas (a menu swapped for its submenu), the submenu starts at its
+// first control, and when the menu comes back the focus is on the control that opened it. A press
+// acts only on what was on screen in the frame before, so the key that opens a panel does not also
+// act in it. While the cursor is locked the keys belong to the game, not the UI. The focused
+// control shows a frame around it once the keys or the pad have been used, until the next pointer
+// press. A pointer press on a control focuses it too. The wheel scrolls the scroll view under the
+// pointer.
 //
 // The draw list and the layout are rebuilt every frame; the draw list's source pointers stay
 // valid until the frame ends.
@@ -153,6 +156,10 @@ private:
     bool visitingInert_ = false;
     // The control each panel had focused when another came over it, to go back to.
     std::vector<std::pair<Ref<SceneObject>, Ref<Component>>> focusByRoot_;
+    // Within one canvas, the controls that went away while focused (the button that opened a
+    // submenu in place of its menu), last one on top: when the submenu goes, the focus goes
+    // back to the newest of them that is on screen again.
+    std::vector<std::pair<Ref<SceneObject>, Ref<Component>>> openers_;
     std::vector<Ref<Component>> shownScope_;  // the scope as the last frame drew it
     Ref<Component> focused_;
     bool showFocus_ = false;

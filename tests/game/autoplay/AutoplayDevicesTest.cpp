@@ -82,7 +82,7 @@ TEST_F(AutoplayDevicesTest,
          "W A S D|Mouse|E|Shift|H|V|Esc|"},
         {AutoplayDevices::Gamepad,
          {"pad button", "pad axis"},
-         "Left stick|Right stick|A|LB|X|Y|Start|"},
+         "Left stick|Right stick|A|Press left stick|X|Y|Start|"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.card);

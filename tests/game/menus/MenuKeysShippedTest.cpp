@@ -3,6 +3,7 @@
 // menu and the filter picker it opens. Each press goes in as the device's own event.
 
 #include "../player/ShippedAssetsFixture.h"
+#include "game/dialogue/UiText.h"
 #include "game/framework/SettingsKeys.h"
 #include "game/menus/CameraFilterManager.h"
 #include "platform/render/PostProcessVolume.h"
@@ -90,6 +91,62 @@ TEST_P(MenuKeysShippedTest, MainMenuOptionsAndTheLanguageList) {
     Do(Press::Back);
     EXPECT_FALSE(Shown("MenuCanvas/OptionsMenu")) << "Back leaves the options";
     EXPECT_TRUE(Shown("MenuCanvas/MainMenu"));
+    EXPECT_EQ(Focused(), "OptionsButton") << "back on the button that opened them";
+    Do(Press::Down);
+    EXPECT_EQ(Focused(), "GalleryButton") << "and the focus goes on from there";
+
+    // Opened again, the options start at their first control, not where they were left.
+    Do(Press::Up);
+    Do(Press::Submit);
+    EXPECT_EQ(Focused(), "Language");
+    Do(Press::Back);
+    EXPECT_EQ(Focused(), "OptionsButton");
+}
+
+// The line under the options names the keys of the device played last: the keyboard's for
+// keys and mouse, the pad's for a pad, in the player's language, and it turns over as soon as
+// the player takes up the other device.
+TEST_P(MenuKeysShippedTest, TheOptionsHelpLineNamesTheControlsOfTheDeviceInUse) {
+    const struct {
+        const char* scene;
+        const char* line;
+        const char* keys;
+        const char* pad;
+    } menus[] = {
+        {"MainMenu", "MenuCanvas/OptionsMenu/Panel/Hint", "options.keys_menu",
+         "options.keys_menu_pad"},
+        {"Gallery", "PauseMenu/OptionsPanel/Panel/Hint", "pause.keys", "pause.keys_pad"},
+    };
+    for (const int language : {0, 5, 12}) {
+        for (const auto& m : menus) {
+            SCOPED_TRACE(std::string(m.scene) + " in language " + std::to_string(language));
+            Settings::SetInt(Dusklore::SettingsKeys::Language, language);
+            Load(m.scene);
+            if (std::string(m.scene) == "MainMenu") {
+                Do(Press::Down);
+                Do(Press::Submit);  // Options
+            } else {
+                if (GetParam().pad)
+                    Script().Now().Tap(GamepadButton::Start);
+                else
+                    Script().Now().Tap(KeyCode::Escape);
+                Frames(2);
+            }
+            auto* line = SceneObject::Find(m.line)->GetComponent<TextLabel>();
+            ASSERT_TRUE(line->Owner().ActiveInHierarchy());
+            const std::string keys = Dusklore::UiText::Get(m.keys, language);
+            const std::string pad = Dusklore::UiText::Get(m.pad, language);
+            ASSERT_NE(keys, pad);
+            EXPECT_EQ(line->Text(), GetParam().pad ? pad : keys);
+            // The other device, without moving the focus: a key or a button of no use here.
+            if (GetParam().pad)
+                Script().Now().Tap(KeyCode::Q);
+            else
+                Script().Now().Tap(GamepadButton::North);
+            Frames(2);
+            EXPECT_EQ(line->Text(), GetParam().pad ? keys : pad);
+        }
+    }
 }
 
 // The desktop column beside the story's options, reached and used with the keys or the pad

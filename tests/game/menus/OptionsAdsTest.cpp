@@ -2,8 +2,8 @@
 // privacy options button brings the consent library's form up and a player answers it with
 // the keys, the pad or the mouse while the game stands still (and stays still under the pause
 // panel once it is answered); the debugging control is there only when asked for; the pause
-// panel shows the second slot instead of the top banner; and neither panel has a control
-// under an ad at the window sizes players use.
+// panel shows the second slot instead of the top banner; and neither panel, nor the front
+// screens' titles and buttons, are under an ad at the window sizes players use.
 
 #include <fstream>
 #include <functional>
@@ -11,6 +11,7 @@
 #include "../player/ShippedAssetsFixture.h"
 #include "ads/GoogleAdsManager.h"
 #include "ads/NativeAdsManager.h"
+#include "game/framework/SettingsKeys.h"
 #include "game/menus/AdClearance.h"
 #include "game/menus/Options.h"
 #include "platform/core/AppServices.h"
@@ -224,6 +225,36 @@ TEST_F(OptionsAdsTest, ThePausePanelShowsTheSecondSlotInsteadOfTheTopBanner) {
         << "the banner comes back";
 }
 
+// The gallery's caption sits at the top left, where a long line runs under the top banner:
+// it steps below the banner while one is up, in a left-to-right, a right-to-left and a CJK
+// language, at narrow and wide windows.
+TEST_F(OptionsAdsTest, TheGalleryCaptionIsNeverUnderTheTopBanner) {
+    StartAds();
+    const struct {
+        int language, width, height;
+    } cases[] = {{0, 1280, 720}, {5, 1280, 720}, {12, 1024, 768}, {0, 1920, 1080}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("language " + std::to_string(c.language) + " at " + std::to_string(c.width));
+        Settings::SetInt(Dusklore::SettingsKeys::Language, c.language);
+        Device().screenWidth = c.width;
+        Device().screenHeight = c.height;
+        runtime->LoadSceneNow("Gallery");
+        ScreenRect banner;
+        ASSERT_TRUE(RunUntil([&] {
+            for (const auto& b : services->Screens().Banners())
+                if (b.kind == Services::ScreenKind::Banner && b.rect.width > 0) banner = b.rect;
+            return NoFullScreenAd() && banner.width > 0;
+        }));
+        Frames(2);
+        auto& caption = *Object("GalleryCanvas/Caption").GetComponent<RectTransform>();
+        const ScreenRect r = caption.Rect();
+        const ScreenRect under = r.Intersect(banner);
+        EXPECT_FALSE(under.width > 0 && under.height > 0)
+            << "caption " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        EXPECT_GE(r.y, 0) << "still on the screen";
+    }
+}
+
 // What a player reaches or reads on a panel: its buttons, its list and every text on it.
 std::vector<RectTransform*> Controls(SceneObject& panel) {
     std::vector<RectTransform*> out;
@@ -236,14 +267,16 @@ std::vector<RectTransform*> Controls(SceneObject& panel) {
     return out;
 }
 
+// The window sizes players use.
+const struct WindowSize {
+    int width, height;
+} kWindowSizes[] = {{1280, 720}, {1920, 1080}, {1366, 768}, {1600, 900}, {2560, 1440},
+                    {1024, 768}, {1280, 1024}, {800, 600},  {1280, 800}};
+
 TEST_F(OptionsAdsTest, NoControlOfEitherPanelIsUnderTheSecondSlotAtCommonWindowSizes) {
     StartAds();
-    const struct {
-        int width, height;
-    } sizes[] = {{1280, 720}, {1920, 1080}, {1366, 768}, {1600, 900}, {2560, 1440},
-                 {1024, 768}, {1280, 1024}, {800, 600},  {1280, 800}};
     for (const std::string scene : {"MainMenu", "Gallery"}) {
-        for (const auto& size : sizes) {
+        for (const auto& size : kWindowSizes) {
             SCOPED_TRACE(scene + " at " + std::to_string(size.width) + "x" +
                          std::to_string(size.height));
             Device().screenWidth = size.width;
@@ -263,6 +296,41 @@ TEST_F(OptionsAdsTest, NoControlOfEitherPanelIsUnderTheSecondSlotAtCommonWindowS
                 EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.Right() <= screen.width + 0.5f &&
                             r.Top() <= screen.height + 0.5f)
                     << control->Owner().name << " is on the screen";
+            }
+        }
+    }
+}
+
+// The front screens under the top banner: the main menu's title and the mode selection's
+// heading sit clear of it, and so does every button.
+TEST_F(OptionsAdsTest, NoTextOrButtonOfTheFrontScreensIsUnderTheTopBanner) {
+    StartAds();
+    const struct {
+        const char* scene;
+        const char* canvas;
+    } screens[] = {{"MainMenu", "MenuCanvas"}, {"ModeSelection", "ModeCanvas"}};
+    for (const auto& s : screens) {
+        for (const auto& size : kWindowSizes) {
+            SCOPED_TRACE(std::string(s.scene) + " at " + std::to_string(size.width) + "x" +
+                         std::to_string(size.height));
+            Device().screenWidth = size.width;
+            Device().screenHeight = size.height;
+            runtime->LoadSceneNow(s.scene);
+            Frames(3);
+            ScreenRect banner;
+            ASSERT_TRUE(RunUntil([&] {
+                for (const auto& b : services->Screens().Banners())
+                    if (b.kind == Services::ScreenKind::Banner && b.rect.width > 0) banner = b.rect;
+                return NoFullScreenAd() && banner.width > 0;
+            })) << "the top banner is up";
+            for (RectTransform* control : Controls(Object(s.canvas))) {
+                if (!control->Owner().ActiveInHierarchy()) continue;
+                const ScreenRect r = control->Rect();
+                const ScreenRect under = r.Intersect(banner);
+                EXPECT_FALSE(under.width > 0 && under.height > 0)
+                    << control->Owner().name << " at " << r.x << "," << r.y << " " << r.width << "x"
+                    << r.height << ", the banner at " << banner.x << "," << banner.y << " "
+                    << banner.width << "x" << banner.height;
             }
         }
     }

@@ -1,9 +1,13 @@
 // The pause menu's Controls entry: the same card as at the first free play, on demand.
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "game/dialogue/Languages.h"
+#include "game/framework/SettingsKeys.h"
 #include "game/player/ControlsCard.h"
+#include "game/player/GameControlManager.h"
 #include "game/player/ShippedAssetsFixture.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
@@ -74,4 +78,36 @@ TEST_F(PauseControlsTest, TheMenuOpensAgainWithoutTheCard) {
     Frames(2);
     ASSERT_TRUE(panel->ActiveInHierarchy());
     EXPECT_FALSE(card->Shown());
+}
+
+// Both cards (the pause menu's and the HUD's first-play one), in every language and with the
+// glyphs of either device: no glyph or name runs out of its column. The pad's run row is the
+// longest glyph in many languages.
+TEST_F(PauseControlsTest, EveryRowOfBothCardsFitsItsColumnInEveryLanguageOnEitherDevice) {
+    ControlsCard* hudCard = GameControlManager::Instance()->Owner().GetComponent<ControlsCard>();
+    ASSERT_NE(hudCard, nullptr);
+    ClickOn("PauseMenu/OptionsPanel/Panel/Controls");
+    ASSERT_TRUE(card->Shown());
+    hudCard->Show();
+    const struct {
+        const char* device;
+        std::function<void()> use;
+    } devices[] = {
+        {"keyboard", [&] { Script().Now().Tap(KeyCode::Q); }},
+        {"pad", [&] { Script().Now().Tap(GamepadButton::LeftShoulder); }},
+    };
+    for (const LanguageInfo& language : Languages()) {
+        Settings::SetInt(SettingsKeys::Language, language.row);
+        for (const auto& d : devices) {
+            SCOPED_TRACE(std::string(language.code) + " " + d.device);
+            d.use();
+            Frames(2);
+            for (ControlsCard* c : {card, hudCard}) {
+                for (const auto* labels : {&c->GlyphLabels(), &c->NameLabels()})
+                    for (const auto& label : *labels)
+                        EXPECT_TRUE(ControlsCard::FitsOneLine(*label))
+                            << label->Text() << " at " << label->FontSize();
+            }
+        }
+    }
 }

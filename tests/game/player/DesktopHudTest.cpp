@@ -333,8 +333,15 @@ TEST_F(DesktopHudTest, TheControlsCardShowsOnceAtTheFirstFreePlayWithTheGlyphsOf
 
     Script().Now().Tap(GamepadButton::South);
     Frames(2);
-    EXPECT_EQ(glyphs(), (std::vector<std::string>{"Left stick", "Right stick", "A", "LB", "X", "Y",
-                                                  "Start"}));
+    EXPECT_EQ(glyphs(), (std::vector<std::string>{"Left stick", "Right stick", "A",
+                                                  "Press left stick", "X", "Y", "Start"}));
+    // What the run row names is what runs.
+    Script().Now().Press(GamepadButton::LeftStick);
+    Frames(2);
+    EXPECT_TRUE(player->movement->Sprinting());
+    Script().Now().Release(GamepadButton::LeftStick);
+    Frames(2);
+    EXPECT_FALSE(player->movement->Sprinting());
     // A dialogue hides it with the HUD and leaves it its time.
     hud->NextbtnStatus(true);
     Frames(60 * 20);

@@ -303,6 +303,70 @@ TEST(GlRendererTest, LensEffectsMoveAndSplitEdges) {
     EXPECT_GT(edgeSpread(fringed), 1.0f) << "aberration puts colour on the bar's edges";
 }
 
+// A frame with nothing blended is graded as it is drawn, straight into the window; one with a
+// blended item goes through the HDR target and the post pass. Both must show the same
+// picture, background included, whatever the look.
+TEST(GlRendererTest, AFrameGradedAsItIsDrawnMatchesThePostPass) {
+    REQUIRE_GL();
+    FrameDesc f = BaseFrame();
+    f.camera.clearColor = {0.35f, 0.3f, 0.45f, 1};
+    f.fog.mode = FogMode::Exponential;
+    f.fog.color = {0.2f, 0.25f, 0.3f};
+    f.fog.density = 0.05f;
+    // A lit wall with a gap of background on each side, a glossy box in front of it.
+    f.items.push_back(Item(MeshKind::Box, {0, 0, 1}, {4, 9, 0.2f}, {0.8f, 0.7f, 0.6f}));
+    DrawItem box = Item(MeshKind::Box, {0.6f, -0.3f, -1}, glm::vec3(0.8f), {0.3f, 0.5f, 0.8f});
+    box.material.roughness = 0.2f;
+    f.items.push_back(box);
+    f.lights.push_back(PointLight({-0.5f, 0.5f, -2}, 6, 3));
+    // Behind the wall: hides nothing, but a blended item in view needs the HDR target.
+    DrawItem hidden = Item(MeshKind::Quad, {0, 0, 3}, glm::vec3(1), {1, 1, 1}, true);
+    hidden.material.alpha = 0.5f;
+
+    struct Look {
+        const char* name;
+        PostProfile profile;
+        float brightness;
+    };
+    PostProfile graded;
+    graded.exposure = 0.7f;
+    graded.contrast = 1.3f;
+    graded.saturation = 0.6f;
+    graded.colorFilter = {1.1f, 0.9f, 0.8f};
+    PostProfile vignette;
+    vignette.vignette = 0.8f;
+    PostProfile grain;
+    grain.grain = 0.5f;
+    const Look looks[] = {{"neutral", Plain(), 0},
+                          {"graded", graded, 0.05f},
+                          {"vignette", vignette, 0},
+                          {"grain", grain, 0}};
+    auto& renderer = GlTestContext::Get().Renderer();
+    for (const Look& look : looks) {
+        FrameDesc frame = f;
+        frame.post = look.profile;
+        frame.brightness = look.brightness;
+        frame.time = 1.25f;
+        PixelImage straight = Draw(frame);
+        ASSERT_TRUE(renderer.Stats().straightToWindow) << look.name;
+        frame.items.push_back(hidden);
+        PixelImage throughPost = Draw(frame);
+        ASSERT_FALSE(renderer.Stats().straightToWindow) << look.name;
+
+        ASSERT_EQ(straight.rgba.size(), throughPost.rgba.size());
+        int worst = 0;
+        double total = 0;
+        for (size_t i = 0; i < straight.rgba.size(); ++i) {
+            int d = std::abs(int(straight.rgba[i]) - int(throughPost.rgba[i]));
+            worst = std::max(worst, d);
+            total += d;
+        }
+        EXPECT_LE(worst, 2) << look.name;
+        EXPECT_LT(total / straight.rgba.size(), 0.5) << look.name;
+        EXPECT_GT(Measure(straight, Centre(straight)).luma, 40) << look.name << ": the wall is lit";
+    }
+}
+
 TEST(GlRendererTest, DirectionalShadowsDarkenWhatIsBelowACaster) {
     REQUIRE_GL();
     struct Case {
