@@ -96,7 +96,8 @@ std::vector<Shot> DefaultShots() {
 
 struct Measured {
     Summary frame;
-    double itemsDrawn = 0, drawCalls = 0, lights = 0, litFraction = 0;
+    double itemsDrawn = 0, drawCalls = 0, triangles = 0, shadowTriangles = 0, lights = 0;
+    double litFraction = 0;
     bool loaded = false;
 };
 
@@ -152,6 +153,8 @@ Measured Measure(const Shot& shot, const Options& opt, Engine::SdlWindow& window
             const Engine::RenderStats& s = renderer.Stats();
             m.itemsDrawn += s.itemsDrawn;
             m.drawCalls += s.drawCalls;
+            m.triangles += s.triangles;
+            m.shadowTriangles += s.shadowTriangles;
             m.lights += s.lights;
         }
         // One look at the picture mid-run, so a black screen cannot pass as fast.
@@ -170,6 +173,8 @@ Measured Measure(const Shot& shot, const Options& opt, Engine::SdlWindow& window
     const double n = opt.frames + 1;
     m.itemsDrawn /= n;
     m.drawCalls /= n;
+    m.triangles /= n;
+    m.shadowTriangles /= n;
     m.lights /= n;
     m.frame = Summarise(samples);
     runtime->Shutdown();
@@ -240,10 +245,11 @@ int main(int argc, char** argv) {
         if (!m.loaded || m.litFraction <= 0.01) status = 2;
         std::printf(
             "RESULT chapter_frame_%s %.1f %.1f p99=%.1f,max=%.1f,frames=%d,width=%d,height=%d,"
-            "items_drawn=%.1f,draw_calls=%.1f,lights=%.1f,lit_fraction=%.3f\n",
+            "items_drawn=%.1f,draw_calls=%.1f,triangles=%.0f,shadow_triangles=%.0f,lights=%.1f,"
+            "lit_fraction=%.3f\n",
             shot.label.c_str(), m.frame.median, m.frame.mean, m.frame.p99, m.frame.max, opt.frames,
-            window.DrawableWidth(), window.DrawableHeight(), m.itemsDrawn, m.drawCalls, m.lights,
-            m.litFraction);
+            window.DrawableWidth(), window.DrawableHeight(), m.itemsDrawn, m.drawCalls, m.triangles,
+            m.shadowTriangles, m.lights, m.litFraction);
         std::fflush(stdout);
     }
     std::filesystem::remove_all(dataDir);
