@@ -9,6 +9,7 @@
 //
 //   chapter_frame [--scene NAME[@X,Y,Z]]... [--frames N] [--settle N] [--width W] [--height H]
 //                 [--pictures DIR]   (writes each scene's mid-run picture there)
+//                 [--skinning off]   (draws the skinned figures rigid in their bind pose)
 //
 // With no --scene: GameScene2's upstairs hall (the W6 frame), then every chapter at its start.
 
@@ -64,6 +65,7 @@ struct Options {
     int width = 1280;
     int height = 720;
     std::string pictures;  // folder for each scene's mid-run picture, none if empty
+    bool skinning = true;  // off: skinned figures drawn rigid, to weigh what skinning costs
 };
 
 using Bench::Summarise;
@@ -118,7 +120,7 @@ Measured Measure(const Shot& shot, const Options& opt, Engine::SdlWindow& window
     Services::SandboxOptions sandbox;
     sandbox.seed = 1;
     Services::Registry::Install(*runtime, sandbox);
-    Engine::AddRender(*runtime, &renderer);
+    Engine::AddRender(*runtime, &renderer).SetSkinning(opt.skinning);
     Engine::AddAudio(*runtime, std::make_unique<Engine::SilentAudioBackend>());
     try {
         runtime->LoadSceneNow(shot.scene);
@@ -199,6 +201,8 @@ int main(int argc, char** argv) {
             opt.width = std::max(16, std::atoi(argv[i + 1]));
         } else if (a == "--height") {
             opt.height = std::max(16, std::atoi(argv[i + 1]));
+        } else if (a == "--skinning") {
+            opt.skinning = std::string(argv[i + 1]) != "off";
         } else if (a == "--pictures") {
             opt.pictures = argv[i + 1];
         }
@@ -241,9 +245,9 @@ int main(int argc, char** argv) {
         std::printf(
             "RESULT chapter_frame_%s %.1f %.1f p99=%.1f,max=%.1f,frames=%d,width=%d,height=%d,"
             "items_drawn=%.1f,draw_calls=%.1f,lights=%.1f,lit_fraction=%.3f\n",
-            shot.label.c_str(), m.frame.median, m.frame.mean, m.frame.p99, m.frame.max, opt.frames,
-            window.DrawableWidth(), window.DrawableHeight(), m.itemsDrawn, m.drawCalls, m.lights,
-            m.litFraction);
+            (shot.label + (opt.skinning ? "" : "_rigid")).c_str(), m.frame.median, m.frame.mean,
+            m.frame.p99, m.frame.max, opt.frames, window.DrawableWidth(), window.DrawableHeight(),
+            m.itemsDrawn, m.drawCalls, m.lights, m.litFraction);
         std::fflush(stdout);
     }
     std::filesystem::remove_all(dataDir);

@@ -213,7 +213,8 @@ struct GlRenderer::Impl {
     uint32_t nextTextureId = 1;
     GLuint white = 0;
 
-    GlProgram shadow, ui;
+    std::array<GlProgram, 2> shadow;  // rigid, skinned
+    GlProgram ui;
     // Scene and post shaders, built on first use per variant.
     struct SceneProgram {
         GlProgram program;
@@ -269,8 +270,11 @@ struct GlRenderer::Impl {
     void GradedBackground(glm::vec3 clear, int width, int height);
     GLuint TextureFor(const Material& m) const;
     const GpuMesh& MeshFor(const DrawItem& item) const;
-    // Tells `program` whether the item is skinned, and hands it the item's joint table.
-    void SetSkin(GlProgram& program, const DrawItem& item, const GpuMesh& mesh);
+    // Whether the item is drawn by a skinned variant: a skinned mesh with a joint table.
+    static bool Skinned(const DrawItem& item, const GpuMesh& mesh);
+    // Hands a skinned variant the item's joint table.
+    void SetJoints(GlProgram& program, const DrawItem& item);
+    std::vector<float> jointRows;  // the table as uploaded: the top three rows of each joint
 
     void PrepareLights(const FrameDesc& frame, glm::vec3 cameraPos, glm::vec3& dirDirection,
                        glm::vec3& dirColor);
@@ -311,14 +315,18 @@ std::string GlRenderer::Impl::Init() {
     if (epoxy_gl_version() < 33) return "OpenGL 3.3 or newer is needed";
     std::string error;
     // The fullest and the plainest variants, so a mistake in either shows here.
-    Shaders::SceneVariant full{true, true, true, true, 3, MaxLightsPerItem, true, true, true};
+    Shaders::SceneVariant full{true, true, true, true, 3, MaxLightsPerItem, true, true, true, true};
     Shaders::SceneVariant plain{false, false, false, false, 0, 0};
     if (!SceneProgram(full, &error) || !SceneProgram(plain, &error)) return error;
     if (!PostProgram({true, true, true}, &error) || !PostProgram({}, &error) ||
         !PostProgram({false, true, true, true}, &error))
         return error;
-    if (!(error = shadow.Build("shadow", Shaders::kShadowVertex, Shaders::kShadowFragment)).empty())
-        return error;
+    for (bool skinned : {false, true}) {
+        error = shadow[skinned].Build(
+            "shadow", Shaders::WithDefines(Shaders::kShadowVertex, Shaders::SkinDefines(skinned)),
+            Shaders::kShadowFragment);
+        if (!error.empty()) return error;
+    }
     if (!(error = ui.Build("ui", Shaders::kUiVertex, Shaders::kUiFragment)).empty()) return error;
 
     for (int k = 0; k < MeshKindCount; ++k)
@@ -488,8 +496,9 @@ bool GlRenderer::Impl::EnsureTarget(int width, int height) {
 GlProgram* GlRenderer::Impl::SceneProgram(const Shaders::SceneVariant& v, std::string* error) {
     GlProgram& p = scenePrograms[v.Key()].program;
     if (!p.Valid()) {
-        std::string e = p.Build("scene", Shaders::kSceneVertex,
-                                Shaders::WithDefines(Shaders::kSceneFragment, v.Defines()));
+        std::string e = p.Build(
+            "scene", Shaders::WithDefines(Shaders::kSceneVertex, Shaders::SkinDefines(v.skinned)),
+            Shaders::WithDefines(Shaders::kSceneFragment, v.Defines()));
         if (!e.empty()) {
             if (error) *error = e;
             return nullptr;
@@ -584,13 +593,21 @@ const GpuMesh& GlRenderer::Impl::MeshFor(const DrawItem& item) const {
     return meshes[static_cast<int>(item.mesh)];
 }
 
-void GlRenderer::Impl::SetSkin(GlProgram& program, const DrawItem& item, const GpuMesh& mesh) {
-    const bool skinned = mesh.skinned && !item.joints.empty();
-    program.Set("uSkinned", skinned ? 1 : 0);
-    if (skinned) {
-        const int count = std::min(static_cast<int>(item.joints.size()), MaxJoints);
-        glUniformMatrix4fv(program.Location("uJoints"), count, GL_FALSE, &item.joints[0][0][0]);
+bool GlRenderer::Impl::Skinned(const DrawItem& item, const GpuMesh& mesh) {
+    return mesh.skinned && !item.joints.empty();
+}
+
+void GlRenderer::Impl::SetJoints(GlProgram& program, const DrawItem& item) {
+    const int count = std::min(static_cast<int>(item.joints.size()), MaxJoints);
+    jointRows.resize(size_t(count) * 12);
+    float* out = jointRows.data();
+    // Column c of the shader's mat3x4 is row c of the joint's matrix.
+    for (int j = 0; j < count; ++j) {
+        const glm::mat4& m = item.joints[size_t(j)];
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 4; ++col) *out++ = m[col][row];
     }
+    glUniformMatrix3x4fv(program.Location("uJoints"), count, GL_FALSE, jointRows.data());
 }
 
 void GlRenderer::Render(const FrameDesc& frame, int width, int height) {
@@ -695,10 +712,13 @@ bool GlRenderer::Impl::ShadowPass(const FrameDesc& frame, glm::vec3 dirDirection
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    shadow.Use();
-    shadow.Set("uLightMatrix", lightMatrix);
+    for (GlProgram& p : shadow) {
+        p.Use();
+        p.Set("uLightMatrix", lightMatrix);
+    }
     int casters = 0;
     GLuint boundVao = 0;
+    int bound = -1;  // which shadow program is in use
     for (const auto& item : frame.items) {
         if (!item.castShadows || item.material.IsTransparent()) continue;
         if (!lightFrustum.Intersects(ItemBounds(item))) continue;
@@ -708,8 +728,14 @@ bool GlRenderer::Impl::ShadowPass(const FrameDesc& frame, glm::vec3 dirDirection
             glBindVertexArray(mesh.vao);
             boundVao = mesh.vao;
         }
-        SetSkin(shadow, item, mesh);
-        shadow.Set("uModel", item.model);
+        const int skinned = Skinned(item, mesh) ? 1 : 0;
+        GlProgram& program = shadow[skinned];
+        if (skinned != bound) {
+            program.Use();
+            bound = skinned;
+        }
+        if (skinned) SetJoints(program, item);
+        program.Set("uModel", item.model);
         glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
         ++casters;
         ++stats.drawCalls;
@@ -936,6 +962,7 @@ void GlRenderer::Impl::DrawItems(const std::vector<Prepared>& items, const Frust
 
         Shaders::SceneVariant variant = frameVariant;
         variant.lit = !m.unlit;
+        variant.skinned = Skinned(item, mesh);
         variant.shadow = variant.lit && variant.sun && frameShadows && item.receiveShadows;
         const GlProgram* holdsItem = nullptr;  // the program given this item's uniforms
         ForEachPiece(p, frustum, [&](uint32_t reaching, const Aabb& box, const Aabb* clip) {
@@ -948,7 +975,7 @@ void GlRenderer::Impl::DrawItems(const std::vector<Prepared>& items, const Frust
             if (!UseScene(v)) return;
             if (holdsItem != scene) {
                 SetItemUniforms(item);
-                SetSkin(*scene, item, mesh);
+                if (v.skinned) SetJoints(*scene, item);
                 holdsItem = scene;
             }
             SetClip(clip);

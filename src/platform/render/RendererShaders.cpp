@@ -5,18 +5,21 @@
 namespace Engine::Shaders {
 
 // A skinned mesh's vertex follows up to four joints of the draw's joint table, each matrix
-// taking the bind pose to the draw's local space; rigid meshes leave the table unread.
+// taking the bind pose to the draw's local space. A joint is affine, so only its top three
+// rows travel (as the columns of a mat3x4, applied as `vec4(p, 1.0) * joint`): 64 joints
+// take 768 of the 1,024 vertex uniform components OpenGL 3.3 promises. Built only into the
+// SKINNED variants, so rigid vertices do no joint lookups at all.
 const char* const kSkinning = R"(
+#if SKINNED
 const int MAX_JOINTS = 64;
 layout(location = 3) in uvec4 aJoints;
 layout(location = 4) in vec4 aWeights;
-uniform int uSkinned;
-uniform mat4 uJoints[MAX_JOINTS];
-mat4 Skin() {
-    if (uSkinned == 0) return mat4(1.0);
+uniform mat3x4 uJoints[MAX_JOINTS];
+mat3x4 Skin() {
     return uJoints[aJoints.x] * aWeights.x + uJoints[aJoints.y] * aWeights.y +
            uJoints[aJoints.z] * aWeights.z + uJoints[aJoints.w] * aWeights.w;
 }
+#endif
 )";
 
 const std::string kSceneVertex = std::string(R"(#version 330 core
@@ -37,10 +40,17 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vShadowPos;
 void main() {
-    mat4 skin = Skin();
-    vec4 world = uModel * (skin * vec4(aPosition, 1.0));
+#if SKINNED
+    mat3x4 skin = Skin();
+    vec3 position = vec4(aPosition, 1.0) * skin;
+    vec3 normal = vec4(aNormal, 0.0) * skin;
+#else
+    vec3 position = aPosition;
+    vec3 normal = aNormal;
+#endif
+    vec4 world = uModel * vec4(position, 1.0);
     vWorldPos = world.xyz;
-    vNormal = uNormalMatrix * (mat3(skin) * aNormal);
+    vNormal = uNormalMatrix * normal;
     vUv = aUv;
     vShadowPos = uShadowMatrix * world;
     for (int i = 0; i < 4; ++i) gl_ClipDistance[i] = dot(uClipPlanes[i], world);
@@ -186,7 +196,14 @@ layout(location = 0) in vec3 aPosition;
 )") + kSkinning + R"(
 uniform mat4 uLightMatrix;
 uniform mat4 uModel;
-void main() { gl_Position = uLightMatrix * uModel * (Skin() * vec4(aPosition, 1.0)); }
+void main() {
+#if SKINNED
+    vec3 position = vec4(aPosition, 1.0) * Skin();
+#else
+    vec3 position = aPosition;
+#endif
+    gl_Position = uLightMatrix * uModel * vec4(position, 1.0);
+}
 )";
 
 const char* const kShadowFragment = R"(#version 330 core
@@ -317,6 +334,10 @@ std::string SceneVariant::Defines() const {
            std::to_string(lamps) + "\n#define GRADE " + std::to_string(grade) +
            "\n#define VIGNETTE " + std::to_string(grade && vignette) + "\n#define GRAIN " +
            std::to_string(grade && grain) + "\n";
+}
+
+std::string SkinDefines(bool skinned) {
+    return std::string("#define SKINNED ") + (skinned ? "1" : "0") + "\n";
 }
 
 std::string PostVariant::Defines() const {
