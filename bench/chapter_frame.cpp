@@ -98,7 +98,10 @@ std::vector<Shot> DefaultShots() {
 
 struct Measured {
     Summary frame;
-    double itemsDrawn = 0, drawCalls = 0, lights = 0, litFraction = 0;
+    Summary submit;  // start of the frame to its commands handed to GL, before the finish
+    // Skinned items: posed this frame (in view or not), and of those drawn.
+    double itemsDrawn = 0, drawCalls = 0, lights = 0, posed = 0, skinned = 0, litFraction = 0;
+    double straight = 0;  // share of frames graded straight into the window (no post pass)
     bool loaded = false;
 };
 
@@ -137,8 +140,9 @@ Measured Measure(const Shot& shot, const Options& opt, Engine::SdlWindow& window
     for (int f = opt.settle, side = 1; f < total; f += kSweepFrames, side = -side)
         script.At(f + 1).HoldAxis("Mouse X", 0.5f * side, kSweepFrames);
 
-    std::vector<double> samples;
+    std::vector<double> samples, submits;
     samples.reserve(opt.frames);
+    submits.reserve(opt.frames);
     Clock::time_point previous{};
     for (int k = 0; k < total; ++k) {
         Clock::time_point start = Clock::now();
@@ -151,10 +155,20 @@ Measured Measure(const Shot& shot, const Options& opt, Engine::SdlWindow& window
                 player->GetTransform().SetPosition(*shot.at);
         runtime->Step(kStep);
         if (sampled >= 0) {
+            // The game's step and the frame's commands (on a software rasteriser this holds
+            // the vertex work, skinning included); the pixels are drawn in the finish.
+            if (sampled > 0)
+                submits.push_back(
+                    std::chrono::duration<double, std::micro>(Clock::now() - start).count());
             const Engine::RenderStats& s = renderer.Stats();
             m.itemsDrawn += s.itemsDrawn;
             m.drawCalls += s.drawCalls;
             m.lights += s.lights;
+            m.skinned += s.skinnedItems;
+            m.straight += s.straightToWindow;
+            for (const Engine::DrawItem& item :
+                 runtime->GetSubsystem<Engine::RenderSystem>()->Frame().items)
+                m.posed += !item.joints.empty();
         }
         // One look at the picture mid-run, so a black screen cannot pass as fast.
         if (sampled == opt.frames / 2) {
@@ -173,7 +187,11 @@ Measured Measure(const Shot& shot, const Options& opt, Engine::SdlWindow& window
     m.itemsDrawn /= n;
     m.drawCalls /= n;
     m.lights /= n;
+    m.skinned /= n;
+    m.posed /= n;
+    m.straight /= n;
     m.frame = Summarise(samples);
+    m.submit = Summarise(submits);
     runtime->Shutdown();
     runtime->GetSubsystem<Engine::RenderSystem>()->SetRenderer(nullptr);
     return m;
@@ -244,10 +262,13 @@ int main(int argc, char** argv) {
         if (!m.loaded || m.litFraction <= 0.01) status = 2;
         std::printf(
             "RESULT chapter_frame_%s %.1f %.1f p99=%.1f,max=%.1f,frames=%d,width=%d,height=%d,"
-            "items_drawn=%.1f,draw_calls=%.1f,lights=%.1f,lit_fraction=%.3f\n",
+            "items_drawn=%.1f,draw_calls=%.1f,lights=%.1f,posed_items=%.1f,skinned_drawn=%.1f,"
+            "submit_median=%.1f,straight=%.2f,"
+            "lit_fraction=%.3f\n",
             (shot.label + (opt.skinning ? "" : "_rigid")).c_str(), m.frame.median, m.frame.mean,
             m.frame.p99, m.frame.max, opt.frames, window.DrawableWidth(), window.DrawableHeight(),
-            m.itemsDrawn, m.drawCalls, m.lights, m.litFraction);
+            m.itemsDrawn, m.drawCalls, m.lights, m.posed, m.skinned, m.submit.median, m.straight,
+            m.litFraction);
         std::fflush(stdout);
     }
     std::filesystem::remove_all(dataDir);

@@ -963,6 +963,7 @@ void GlRenderer::Impl::DrawItems(const std::vector<Prepared>& items, const Frust
         Shaders::SceneVariant variant = frameVariant;
         variant.lit = !m.unlit;
         variant.skinned = Skinned(item, mesh);
+        stats.skinnedItems += variant.skinned;
         variant.shadow = variant.lit && variant.sun && frameShadows && item.receiveShadows;
         const GlProgram* holdsItem = nullptr;  // the program given this item's uniforms
         ForEachPiece(p, frustum, [&](uint32_t reaching, const Aabb& box, const Aabb* clip) {

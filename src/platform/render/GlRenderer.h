@@ -28,6 +28,7 @@ struct RenderStats {
     int itemsDrawn = 0;
     int itemsCulled = 0;  // outside the view
     int drawCalls = 0;
+    int skinnedItems = 0;   // drawn items bent by their joints
     int lights = 0;         // point and spot lights given to the shader this frame
     int shadowCasters = 0;  // items drawn into the shadow map (0: no shadow pass)
     int uiQuads = 0;
