@@ -40,13 +40,20 @@ float Attenuation(float d, float range) {
     return w * w / (1 + 25 * x2);
 }
 
+// ToDisplay() of the shaders: x^(1/2.2) on 0..1 within 0.44/255.
+float DisplayGamma(float x) {
+    const float s = std::sqrt(std::clamp(x, 0.0f, 1.0f));
+    return s *
+           (1.3744955f + s * (-1.5773835f + s * (3.1739186f + s * (-3.0800205f + s * 1.1089899f))));
+}
+
 // What the post pass would make of one colour of linear light with no vignette or grain:
 // must match Grade() in the shaders. The clear colour of a frame drawn straight to the
 // window goes through it, so the background matches what the post pass would have shown.
 glm::vec3 GradeColour(glm::vec3 hdr, const PostProfile& p, float brightness) {
     glm::vec3 x = hdr * std::exp2(p.exposure) * 0.6f;
     x = glm::clamp((x * (2.51f * x + 0.03f)) / (x * (2.43f * x + 0.59f) + 0.14f), 0.0f, 1.0f);
-    glm::vec3 col = glm::pow(x, glm::vec3(1 / 2.2f));
+    glm::vec3 col(DisplayGamma(x.r), DisplayGamma(x.g), DisplayGamma(x.b));
     col = glm::max((col - 0.5f) * p.contrast + 0.5f, 0.0f);
     col = glm::max(glm::mix(glm::vec3(Luminance(col)), col, p.saturation), 0.0f);
     col *= p.colorFilter;
@@ -64,7 +71,7 @@ Shaders::PostVariant PostLook(const PostProfile& profile) {
 // Hands a program that grades (the post pass, or a scene variant drawn straight to the
 // window) the frame's look.
 void SetGrade(GlProgram& p, const PostProfile& profile, float brightness, float time) {
-    p.Set("uExposure", profile.exposure);
+    p.Set("uExposureScale", std::exp2(profile.exposure));
     p.Set("uContrast", profile.contrast);
     p.Set("uSaturation", profile.saturation);
     p.Set("uColorFilter", profile.colorFilter);

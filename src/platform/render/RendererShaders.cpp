@@ -216,7 +216,7 @@ void main() {}
 // window (see SceneVariant::grade), so both paths give the same picture. VIGNETTE and GRAIN
 // compile in their parts, so a profile without them pays nothing for them.
 const char* const kGrade = R"(
-uniform float uExposure;
+uniform float uExposureScale;  // 2 to the power of the exposure in stops
 uniform float uContrast;
 uniform float uSaturation;
 uniform vec3 uColorFilter;
@@ -230,6 +230,15 @@ vec3 ToneMap(vec3 x) {
     return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
 }
 
+// x^(1/2.2) for x in 0..1, the display's gamma, as a polynomial in sqrt(x): within 0.44/255
+// of it (one level of 255 at worst once rounded, and 1 maps to 1), for a fraction of what
+// pow() costs on a software rasteriser, where it runs on every pixel. DisplayGamma() on the
+// CPU is the same polynomial.
+vec3 ToDisplay(vec3 x) {
+    vec3 s = sqrt(x);
+    return s * (1.3744955 + s * (-1.5773835 + s * (3.1739186 + s * (-3.0800205 + s * 1.1089899))));
+}
+
 float Hash(vec2 p) {
     p = fract(p * vec2(123.34, 456.21));
     p += dot(p, p + 45.32);
@@ -238,8 +247,8 @@ float Hash(vec2 p) {
 
 // `uv` is where the pixel sits on the screen, 0..1.
 vec3 Grade(vec3 hdr, vec2 uv) {
-    vec3 col = ToneMap(hdr * exp2(uExposure));
-    col = pow(col, vec3(1.0 / 2.2));
+    vec3 col = ToneMap(hdr * uExposureScale);
+    col = ToDisplay(col);
     col = max((col - 0.5) * uContrast + 0.5, 0.0);
     float luma = dot(col, vec3(0.2126, 0.7152, 0.0722));
     col = max(mix(vec3(luma), col, uSaturation), 0.0);

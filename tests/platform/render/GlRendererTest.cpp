@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -236,6 +237,26 @@ TEST(GlRendererTest, PostProfileSaturationZeroGivesGrey) {
     float greySpread = Measure(Draw(f)).spread;
     EXPECT_GT(defaultSpread, 80) << "the default keeps colour";
     EXPECT_LT(greySpread, 3) << "saturation 0 leaves no colour";
+}
+
+// The neutral look takes a surface's linear light through the tone curve to the display's
+// gamma; what reaches the screen must be that curve to within a level of 255.
+TEST(GlRendererTest, TheNeutralLookShowsLinearLightThroughTheToneCurve) {
+    REQUIRE_GL();
+    auto toneCurve = [](float x) {
+        x *= 0.6f;
+        return std::clamp((x * (2.51f * x + 0.03f)) / (x * (2.43f * x + 0.59f) + 0.14f), 0.0f,
+                          1.0f);
+    };
+    FrameDesc f = BaseFrame();
+    f.camera = LookAt({0, 0, 0}, {0, 0, 1});
+    for (float authored : {0.02f, 0.05f, 0.1f, 0.2f, 0.35f, 0.5f, 0.7f, 0.85f, 1.0f}) {
+        f.items = {Item(MeshKind::Box, {0, 0, 5}, {20, 20, 1}, glm::vec3(authored), true)};
+        PixelImage im = Draw(f);
+        const float linear = std::pow(authored, 2.2f);
+        const float expected = 255 * std::pow(toneCurve(linear), 1 / 2.2f);
+        EXPECT_NEAR(Measure(im, Centre(im)).mean.g, expected, 1.01f) << "authored " << authored;
+    }
 }
 
 TEST(GlRendererTest, BrightnessRaisesTheMean) {
