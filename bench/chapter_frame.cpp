@@ -100,7 +100,8 @@ struct Measured {
     Summary frame;
     Summary submit;  // start of the frame to its commands handed to GL, before the finish
     // Skinned items: posed this frame (in view or not), and of those drawn.
-    double itemsDrawn = 0, drawCalls = 0, lights = 0, posed = 0, skinned = 0, litFraction = 0;
+    double itemsDrawn = 0, drawCalls = 0, triangles = 0, shadowTriangles = 0, lights = 0;
+    double posed = 0, skinned = 0, litFraction = 0;
     double straight = 0;  // share of frames graded straight into the window (no post pass)
     bool loaded = false;
 };
@@ -163,6 +164,8 @@ Measured Measure(const Shot& shot, const Options& opt, Engine::SdlWindow& window
             const Engine::RenderStats& s = renderer.Stats();
             m.itemsDrawn += s.itemsDrawn;
             m.drawCalls += s.drawCalls;
+            m.triangles += s.triangles;
+            m.shadowTriangles += s.shadowTriangles;
             m.lights += s.lights;
             m.skinned += s.skinnedItems;
             m.straight += s.straightToWindow;
@@ -186,6 +189,8 @@ Measured Measure(const Shot& shot, const Options& opt, Engine::SdlWindow& window
     const double n = opt.frames + 1;
     m.itemsDrawn /= n;
     m.drawCalls /= n;
+    m.triangles /= n;
+    m.shadowTriangles /= n;
     m.lights /= n;
     m.skinned /= n;
     m.posed /= n;
@@ -262,13 +267,13 @@ int main(int argc, char** argv) {
         if (!m.loaded || m.litFraction <= 0.01) status = 2;
         std::printf(
             "RESULT chapter_frame_%s %.1f %.1f p99=%.1f,max=%.1f,frames=%d,width=%d,height=%d,"
-            "items_drawn=%.1f,draw_calls=%.1f,lights=%.1f,posed_items=%.1f,skinned_drawn=%.1f,"
-            "submit_median=%.1f,straight=%.2f,"
+            "items_drawn=%.1f,draw_calls=%.1f,triangles=%.0f,shadow_triangles=%.0f,lights=%.1f,"
+            "posed_items=%.1f,skinned_drawn=%.1f,submit_median=%.1f,straight=%.2f,"
             "lit_fraction=%.3f\n",
             (shot.label + (opt.skinning ? "" : "_rigid")).c_str(), m.frame.median, m.frame.mean,
             m.frame.p99, m.frame.max, opt.frames, window.DrawableWidth(), window.DrawableHeight(),
-            m.itemsDrawn, m.drawCalls, m.lights, m.posed, m.skinned, m.submit.median, m.straight,
-            m.litFraction);
+            m.itemsDrawn, m.drawCalls, m.triangles, m.shadowTriangles, m.lights, m.posed, m.skinned,
+            m.submit.median, m.straight, m.litFraction);
         std::fflush(stdout);
     }
     std::filesystem::remove_all(dataDir);

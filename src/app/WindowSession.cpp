@@ -44,19 +44,20 @@ std::string WindowSession::Open(Engine::Runtime& runtime, Engine::HeadlessAppSer
     runtime_ = &runtime;
     services_ = &services;
     options_ = options;
-    const bool screenshot = !options.screenshot.empty();
-    if (screenshot)
+    if (!options.screenshot.empty())
         options_.frames = options_.frames < 0 ? kScreenshotFrames : std::max(1, options_.frames);
+    // A tour draws at the fixed step like a screenshot run, with no display if need be.
+    const bool unattended = !options.screenshot.empty() || options.Scripted();
 
     Engine::WindowOptions window;
-    window.vsync = options.vsync && !screenshot;
+    window.vsync = options.vsync && !unattended;
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     const bool driverChosen = driver && *driver;
     // SDL would fall back to its invisible offscreen driver and the player would see nothing.
-    if (!screenshot && !HasDisplay() && !driverChosen)
+    if (!unattended && !HasDisplay() && !driverChosen)
         return "Could not open the game window (there is no display: neither DISPLAY nor "
                "WAYLAND_DISPLAY is set). Try --headless to run the game without a window.";
-    if (screenshot && !HasDisplay()) {
+    if (unattended && !HasDisplay()) {
         // No X server or compositor: draw into a hidden window of the offscreen driver.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         window.hidden = true;
@@ -69,7 +70,7 @@ std::string WindowSession::Open(Engine::Runtime& runtime, Engine::HeadlessAppSer
 
     Engine::AddRender(runtime, &renderer_);
     attached_ = true;
-    if (screenshot)
+    if (unattended)
         Engine::AddAudio(runtime, std::make_unique<Engine::SilentAudioBackend>());
     else
         Engine::AddAudio(runtime, Engine::SdlAudioBackend::OpenOrSilent());
@@ -85,21 +86,27 @@ void WindowSession::FollowDrawableSize() {
 
 int WindowSession::Run() {
     const bool screenshot = !options_.screenshot.empty();
+    const bool fixedStep = screenshot || options_.Scripted();
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
     std::vector<Engine::RawEvent> events;
     int frame = 0;
     bool wrote = false, failed = false;
     std::unique_ptr<DisplaySettings> display;
-    if (!screenshot) display = std::make_unique<DisplaySettings>(display_, options_.vsync);
-    while (!runtime_->QuitRequested() && (options_.frames < 0 || frame < options_.frames)) {
+    if (!fixedStep) display = std::make_unique<DisplaySettings>(display_, options_.vsync);
+    while (!runtime_->QuitRequested() && (options_.frames < 0 || frame < options_.frames) &&
+           !(options_.finished && options_.finished())) {
         events.clear();
         window_.PollEvents(events);
         for (const Engine::RawEvent& e : events) runtime_->PushEvent(e);
         FollowDrawableSize();
 
         float dt = kFixedStep;
-        if (!screenshot) {
+        if (options_.beforeFrame) {
+            options_.beforeFrame();
+            if (runtime_->QuitRequested()) break;
+        }
+        if (!fixedStep) {
             Clock::time_point now = Clock::now();
             dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, kLongestStep);
             last = now;
@@ -113,7 +120,10 @@ int WindowSession::Run() {
         const bool locked = Engine::Input::CursorLocked();
         if (locked != window_.CursorLocked()) window_.SetCursorLocked(locked);
         // The back buffer holds the frame only until the swap.
-        if (screenshot && frame == options_.frames) (WriteScreenshot() ? wrote : failed) = true;
+        if (screenshot && frame == options_.frames)
+            (WritePicture(options_.screenshot) ? wrote : failed) = true;
+        if (options_.pictureFile)
+            if (std::string file = options_.pictureFile(); !file.empty()) WritePicture(file);
         window_.SwapBuffers();
     }
     runtime_->Shutdown();
@@ -123,15 +133,13 @@ int WindowSession::Run() {
     return screenshot && !wrote ? 1 : 0;
 }
 
-bool WindowSession::WriteScreenshot() {
-    if (renderer_.WritePng(options_.screenshot)) {
-        Engine::Log::Info("screenshot: " + options_.screenshot + " (" +
-                          std::to_string(window_.DrawableWidth()) + "x" +
-                          std::to_string(window_.DrawableHeight()) + ")");
+bool WindowSession::WritePicture(const std::string& file) {
+    if (renderer_.WritePng(file)) {
+        Engine::Log::Info("screenshot: " + file + " (" + std::to_string(window_.DrawableWidth()) +
+                          "x" + std::to_string(window_.DrawableHeight()) + ")");
         return true;
     }
-    std::fprintf(stderr, "dusklore: could not write the screenshot to %s\n",
-                 options_.screenshot.c_str());
+    std::fprintf(stderr, "dusklore: could not write the screenshot to %s\n", file.c_str());
     return false;
 }
 

@@ -12,6 +12,7 @@
 // and the runtime is shut down (settings saved); GL resources are given back before the context
 // goes.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,15 @@ struct WindowSessionOptions {
     bool vsync = true;
     int frames = -1;         // stop after this many frames; -1 plays until the window closes
     std::string screenshot;  // write the last frame here (a fixed-step run of `frames`)
+
+    // A run played by the autoplay instead of the player (the picture tour): the frames step
+    // at the fixed rate in a window of its own, silent, `beforeFrame` runs before each one,
+    // the loop ends once `finished` holds, and after each frame `pictureFile` names the file
+    // to write that frame's picture to (empty: none).
+    std::function<void()> beforeFrame;
+    std::function<bool()> finished;
+    std::function<std::string()> pictureFile;
+    bool Scripted() const { return static_cast<bool>(beforeFrame); }
 };
 
 class WindowSession {
@@ -48,7 +58,7 @@ public:
 
 private:
     void FollowDrawableSize();
-    bool WriteScreenshot();
+    bool WritePicture(const std::string& file);
 
     Engine::Runtime* runtime_ = nullptr;
     Engine::HeadlessAppServices* services_ = nullptr;

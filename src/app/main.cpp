@@ -3,8 +3,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 
 #include "ads/AdsConfigLoader.h"
@@ -38,6 +41,7 @@ struct CommandLine {
     bool checkContent = false;
     bool noVsync = false;
     std::string screenshot;
+    std::string tour;
     bool autoplay = false;
     std::string until;
     int language = -1;
@@ -79,6 +83,41 @@ int RunHeadless(Engine::Runtime& runtime, const CommandLine& cl, Dusklore::Autop
     }
     runtime.Shutdown();
     return status;
+}
+
+// The tour's pictures: half a second after the autoplay records a line or an event (the line
+// typed out, the event's change under way), the file for that frame, numbered in story order
+// and named after the scene and the record.
+std::function<std::string()> TourPictures(const std::string& folder,
+                                          const std::unique_ptr<Dusklore::Autoplay>& bot) {
+    constexpr int kDelayFrames = 30;
+    struct Due {
+        int frame;
+        std::string file;
+    };
+    return [folder, &bot, seen = size_t{0}, frame = 0, taken = 0, scene = std::string("Start"),
+            due = std::deque<Due>{}]() mutable {
+        ++frame;
+        const std::vector<std::string>& records = bot->Records();
+        for (; seen < records.size(); ++seen) {
+            const std::string& r = records[seen];
+            if (r.rfind("scene ", 0) == 0) scene = r.substr(6, r.find(' ', 6) - 6);
+            if (r.rfind("line ", 0) != 0 && r.rfind("event ", 0) != 0) continue;
+            std::string name;
+            for (char c : r.substr(0, 40))
+                name += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
+            char number[16];
+            std::snprintf(number, sizeof number, "%04d", ++taken);
+            due.push_back(
+                {frame + kDelayFrames, (std::filesystem::path(folder) /
+                                        (std::string(number) + "-" + scene + "-" + name + ".png"))
+                                           .string()});
+        }
+        if (due.empty() || (due.front().frame > frame && !bot->Finished())) return std::string();
+        std::string file = std::move(due.front().file);
+        due.pop_front();
+        return file;
+    };
 }
 
 // The log opens before the runtime reads the settings, so what the reading finds is in the
@@ -146,7 +185,11 @@ int main(int argc, char** argv) {
                    "Put up one sandbox screen at start: interstitial, rewarded, app_open, banner, "
                    "medium_rectangle or consent");
     app.add_flag("--no-hud", cl.noHud,
-                 "With --screenshot: draw the game without its HUD (for pictures of the game)");
+                 "With --screenshot or --tour: draw the game without its HUD (for pictures of "
+                 "the game)");
+    app.add_option("--tour", cl.tour,
+                   "With --autoplay: play in a window (hidden when there is no display) and write "
+                   "a picture into this folder at every line and event of the story");
     CLI11_PARSE(app, argc, argv);
 
     if (cl.checkContent) {
@@ -166,7 +209,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     options.seed = cl.seed;
-    const bool windowed = !cl.headless || !cl.screenshot.empty();
+    if (!cl.tour.empty() && !cl.autoplay) {
+        std::fprintf(stderr, "dusklore: --tour takes its pictures of an --autoplay run\n");
+        return 2;
+    }
+    const bool windowed = !cl.headless || !cl.screenshot.empty() || !cl.tour.empty();
     options.headless = !windowed;
     Engine::HeadlessAppServices* services = nullptr;
     if (windowed) {
@@ -189,11 +236,19 @@ int main(int argc, char** argv) {
 
     // Declared after the runtime, so the window closes first.
     Dusklore::WindowSession window;
+    std::unique_ptr<Dusklore::Autoplay> bot;
     if (windowed) {
         Dusklore::WindowSessionOptions w;
         w.vsync = !cl.noVsync;
         w.frames = cl.frames;
         w.screenshot = cl.screenshot;
+        if (!cl.tour.empty()) {
+            std::error_code ec;
+            std::filesystem::create_directories(cl.tour, ec);
+            w.beforeFrame = [&bot] { bot->BeforeFrame(); };
+            w.finished = [&bot] { return bot->Finished(); };
+            w.pictureFile = TourPictures(cl.tour, bot);
+        }
         if (std::string error = window.Open(*runtime, *services, w); !error.empty()) {
             std::fprintf(stderr, "dusklore: %s\n", error.c_str());
             return 3;
@@ -202,8 +257,7 @@ int main(int argc, char** argv) {
     // A choice for this run: the player's stored language stays as it is.
     if (cl.language >= 0)
         runtime->SettingsData().SetForThisRun(Dusklore::SettingsKeys::Language, cl.language);
-    std::unique_ptr<Dusklore::Autoplay> bot;
-    if (cl.autoplay && !windowed) {
+    if (cl.autoplay && (!windowed || !cl.tour.empty())) {
         // Records are the only standard output of an autoplay run.
         Engine::Log::SetEchoInfo(false);
         bot = std::make_unique<Dusklore::Autoplay>(
@@ -227,11 +281,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dusklore: %s\n", e.what());
         return 1;
     }
+    if (cl.noHud && (!cl.screenshot.empty() || !cl.tour.empty()))
+        runtime->AddSubsystem<HudHidden>();
     if (!cl.screenshot.empty()) {
-        if (cl.noHud) runtime->AddSubsystem<HudHidden>();
         if (auto* modes = Dusklore::GameControllerModeManager::Instance();
             modes && cl.mode == "third")
             modes->GameControllerMode(Dusklore::GameControllerMode::ThirdPerson);
+    }
+    if (windowed && bot) {
+        window.Run();
+        if (!bot->Succeeded())
+            std::fprintf(stderr, "dusklore: autoplay: %s\n",
+                         bot->Finished() ? bot->Failure().c_str() : "the window closed first");
+        return bot->Succeeded() ? 0 : 1;
     }
     return windowed ? window.Run() : RunHeadless(*runtime, cl, bot.get());
 }

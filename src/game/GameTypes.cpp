@@ -4,6 +4,7 @@
 #include "game/chapters/ChapterTypes.h"
 #include "game/dialogue/DialogueSystem.h"
 #include "game/dialogue/LocalizedText.h"
+#include "game/dialogue/Talker.h"
 #include "game/framework/FrameworkTypes.h"
 #include "game/menus/MenuTypes.h"
 #include "game/player/CameraManager.h"
@@ -36,6 +37,11 @@ void RegisterDialogue(Engine::Registry& r) {
         .Field("source", &DialogueSystem::source)
         .Field("loadSpeed", &DialogueSystem::loadSpeed)
         .Field("_text", &DialogueSystem::_text);
+    r.Component<Talker>("Talker")
+        .Field("speaker", &Talker::speaker)
+        .Field("animator", &Talker::animator)
+        .Field("layer", &Talker::layer)
+        .Field("restStates", &Talker::restStates);
     r.Component<LocalizedText>("LocalizedText")
         .Field("key", &LocalizedText::key)
         .Field("gamepadKey", &LocalizedText::gamepadKey)

@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/TextShaper.h"
 #include "services/ModalCursor.h"
 
 namespace Services {
@@ -59,6 +60,8 @@ struct ScreensUi::Impl {
         std::string countdownKey;  // what the countdown says now
         Args countdownArgs;
         std::vector<Engine::Ref<Engine::Image>> buttonImages;
+        // Laid out right to left (the form in Arabic or Persian): the arrows go the other way.
+        bool mirrored = false;
     };
     Engine::Ref<Engine::SceneObject> canvas;
     std::vector<View> views;
@@ -211,10 +214,11 @@ struct ScreensUi::Impl {
         Engine::SceneObject& panel =
             Rect("Panel", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {w, h});
         panel.AddComponent<Engine::Image>().color = {0.96f, 0.96f, 0.94f, 1};
-        Label(panel,
-              m.privacyOptions ? Text{"sandbox.privacy_title", "Sandbox privacy options"}
-                               : Text{"sandbox.consent_title", "Sandbox consent form"},
-              40 * u, {0.08f, 0.08f, 0.1f, 1}, {0.5f, 0.86f}, {0, 0}, {w * 0.92f, 60 * u});
+        const Engine::TextLabel& title =
+            Label(panel,
+                  m.privacyOptions ? Text{"sandbox.privacy_title", "Sandbox privacy options"}
+                                   : Text{"sandbox.consent_title", "Sandbox consent form"},
+                  40 * u, {0.08f, 0.08f, 0.1f, 1}, {0.5f, 0.86f}, {0, 0}, {w * 0.92f, 60 * u});
         Label(panel,
               {"sandbox.consent_note",
                "{network} consent library (a test screen, not a real form)",
@@ -225,11 +229,18 @@ struct ScreensUi::Impl {
                "Dusklore and its advertising partners would like to use data from this device "
                "to show you personalised ads. You can change your choice later in the options."},
               24 * u, {0.12f, 0.12f, 0.14f, 1}, {0.5f, 0.54f}, {0, 0}, {w * 0.88f, 110 * u});
+        // The answers read in the order of the text: the main one first, on the left, and on
+        // the right in a language written right to left, where the game's screens start their
+        // lines. The title tells the language (the body may open on the game's name).
+        v.mirrored = Engine::TextShaper::IsRightToLeft(title.Text());
+        const float first = v.mirrored ? 1.0f : -1.0f;
         const Vec2 size{w * 0.4f, 64 * u};
-        AddButton(v, panel, "Consent", {"sandbox.consent", "Consent"}, {0.5f, 0.24f}, {1, 0.5f},
-                  {-12 * u, 0}, size, {0.16f, 0.36f, 0.80f, 1}, {1, 1, 1, 1});
+        AddButton(v, panel, "Consent", {"sandbox.consent", "Consent"}, {0.5f, 0.24f},
+                  {v.mirrored ? 0.0f : 1.0f, 0.5f}, {first * 12 * u, 0}, size,
+                  {0.16f, 0.36f, 0.80f, 1}, {1, 1, 1, 1});
         AddButton(v, panel, "Decline", {"sandbox.decline", "Do not consent"}, {0.5f, 0.24f},
-                  {0, 0.5f}, {12 * u, 0}, size, {0.80f, 0.82f, 0.86f, 1}, {0.1f, 0.1f, 0.12f, 1});
+                  {v.mirrored ? 1.0f : 0.0f, 0.5f}, {-first * 12 * u, 0}, size,
+                  {0.80f, 0.82f, 0.86f, 1}, {0.1f, 0.1f, 0.12f, 1});
         AddButton(v, panel, "Dismiss", {"sandbox.not_now", "Not now"}, {0.5f, 0.08f}, {0.5f, 0.5f},
                   {0, 0}, {w * 0.3f, 44 * u}, {0.90f, 0.90f, 0.88f, 1}, {0.3f, 0.3f, 0.35f, 1});
         return v;
@@ -353,6 +364,8 @@ struct ScreensUi::Impl {
             auto move = [&](int by) {
                 if (count > 0) focus = (focus + by + count) % count;
             };
+            // Left and right as the buttons stand on the screen.
+            const int rightward = v && v->mirrored ? -1 : 1;
             using Engine::KeyCode;
             if (auto* k = std::get_if<Engine::KeyEvent>(&e); k && k->down) {
                 switch (k->key) {
@@ -366,14 +379,18 @@ struct ScreensUi::Impl {
                         back();
                         break;
                     case KeyCode::RightArrow:
-                    case KeyCode::DownArrow:
-                    case KeyCode::Tab:
                     case KeyCode::D:
-                        move(1);
+                        move(rightward);
                         break;
                     case KeyCode::LeftArrow:
-                    case KeyCode::UpArrow:
                     case KeyCode::A:
+                        move(-rightward);
+                        break;
+                    case KeyCode::DownArrow:
+                    case KeyCode::Tab:
+                        move(1);
+                        break;
+                    case KeyCode::UpArrow:
                         move(-1);
                         break;
                     default:
@@ -384,7 +401,8 @@ struct ScreensUi::Impl {
                 if (g->button == Engine::GamepadButton::East) back();
             } else if (auto* a = std::get_if<Engine::GamepadAxisEvent>(&e);
                        a && a->axis == Engine::GamepadAxis::LeftX) {
-                if (stickCentred && std::abs(a->value) > 0.6f) move(a->value > 0 ? 1 : -1);
+                if (stickCentred && std::abs(a->value) > 0.6f)
+                    move(a->value > 0 ? rightward : -rightward);
                 stickCentred = std::abs(a->value) < 0.3f;
             }
         }

@@ -1,5 +1,5 @@
 """Turns a built figure or prop into a glTF document: the skinned figure as a joint tree
-under its root joint beside one skinned mesh node, a prop as one plain mesh node."""
+under its root joint beside one skinned mesh node, a prop as one plain mesh node or a few named part nodes."""
 
 from glb import Document
 from rig import quat_euler, sample
@@ -36,8 +36,12 @@ def figure_glb(name, skeleton, mesh, atlas, clips):
 
 
 def prop_glb(name, mesh, atlas, double_sided=False):
+    """mesh: one Mesh (one node named after the prop), or a list of (part name, Mesh,
+    translation or None), each a root node of its own sharing the one material."""
     doc = Document()
     texture = doc.texture_png(atlas.png(), name + "Atlas")
     material = doc.material(name, texture, double_sided=double_sided)
-    doc.add_root(doc.node(name, mesh=doc.mesh(name, mesh, material)))
+    parts = [(name, mesh, None)] if not isinstance(mesh, list) else mesh
+    for part, part_mesh, translation in parts:
+        doc.add_root(doc.node(part, translation=translation, mesh=doc.mesh(part, part_mesh, material)))
     return doc.glb()

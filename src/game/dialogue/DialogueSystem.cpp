@@ -50,8 +50,23 @@ void DialogueSystem::Update() {
     if (pressed && Engine::Time::TimeScale() > 0) _state = 0;
 }
 
+void DialogueSystem::OnEnable() {
+    active_ = this;
+}
+
+void DialogueSystem::OnDisable() {
+    if (active_ == this) active_ = nullptr;
+    speaker_.clear();
+}
+
+const std::string& DialogueSystem::CurrentSpeaker() {
+    static const std::string none;
+    return active_ ? active_->speaker_ : none;
+}
+
 void DialogueSystem::StartDialogue(int from, int to, std::function<void()> callback) {
     if (_cor) StopRoutine(_cor);
+    speaker_.clear();
     _cor = StartRoutine(Typing(from, to, std::move(callback)));
 }
 
@@ -107,6 +122,7 @@ Engine::Routine DialogueSystem::Typing(int from, int to, std::function<void()> c
         if (current > to) {
             background->SetEnabled(false);
             _isDialoging = false;
+            speaker_.clear();
             SetNextButton(false);
             SetText("");
             if (callback) callback();
@@ -118,6 +134,7 @@ Engine::Routine DialogueSystem::Typing(int from, int to, std::function<void()> c
         std::vector<std::string> pieces = Split(Lines::getLine(current), '|');
         const std::string spoken = pieces.back();
         const std::string role = pieces.size() == 1 ? "SON" : GetRole(pieces.front());
+        speaker_ = role;
         _state = 1;
         int language =
             Engine::Settings::GetInt(SettingsKeys::Language, SettingsKeys::LanguageDefault);

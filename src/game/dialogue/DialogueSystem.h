@@ -29,6 +29,8 @@ public:
 
     void Awake() override;
     void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
     void StartDialogue(int from, int to, std::function<void()> callback);
 
@@ -37,6 +39,9 @@ public:
     static std::string GetRolePersian(const std::string& role);
 
     bool IsDialoging() const { return _isDialoging; }
+    // The role whose line is in the box of the dialogue system at work ("MOM", "SON"), from
+    // the line's first letter until the press that moves on; empty between runs.
+    static const std::string& CurrentSpeaker();
     int State() const { return _state; }
 
 private:
@@ -45,6 +50,8 @@ private:
     void SetText(const std::string& text);
 
     bool _isDialoging = false;
+    std::string speaker_;
+    static inline DialogueSystem* active_ = nullptr;
     int _state = 0;
     Engine::RoutineHandle _cor;
 };

@@ -18,7 +18,7 @@ public:
     ControllerReader(AnimController& out, LoadContext& ctx) : out_(out), ctx_(ctx) {}
 
     void Read(const Json& doc) {
-        AnimJson::CheckKeys(doc, {"parameters", "clips", "states", "defaultState"}, ctx_);
+        AnimJson::CheckKeys(doc, {"parameters", "clips", "states", "defaultState", "layers"}, ctx_);
         if (doc.contains("parameters")) ReadParameters(doc["parameters"]);
         if (doc.contains("clips")) {
             FieldScope at(ctx_, "clips");
@@ -38,6 +38,7 @@ public:
                 out_.states.push_back(ReadState(state, name));
             }
         }
+        if (doc.contains("layers")) ReadLayers(doc["layers"]);
         if (doc.contains("defaultState")) {
             FieldScope at(ctx_, "defaultState");
             std::string name = AnimJson::Text(doc["defaultState"], ctx_);
@@ -211,6 +212,33 @@ private:
         return s;
     }
 
+    void ReadLayers(const Json& j) {
+        FieldScope at(ctx_, "layers");
+        AnimJson::RequireObject(j, ctx_);
+        for (auto& [name, layer] : j.items()) {
+            FieldScope in(ctx_, name);
+            AnimJson::CheckKeys(layer, {"clip", "weight", "fade"}, ctx_);
+            AnimLayer l;
+            l.name = name;
+            {
+                const Json& clip = AnimJson::Require(layer, "clip", ctx_);
+                FieldScope c(ctx_, "clip");
+                l.clip = ClipRef(clip, name);
+                if (l.clip->length <= 0) ctx_.Fail("a layer plays a clip that takes some time");
+            }
+            if (layer.contains("weight")) {
+                FieldScope w(ctx_, "weight");
+                l.weight = static_cast<float>(AnimJson::Number(layer["weight"], ctx_));
+                if (l.weight < 0 || l.weight > 1) ctx_.Fail("a layer's weight is from 0 to 1");
+            }
+            if (layer.contains("fade")) {
+                FieldScope f(ctx_, "fade");
+                l.fade = static_cast<float>(AnimJson::Time(layer["fade"], ctx_));
+            }
+            out_.layers.push_back(std::move(l));
+        }
+    }
+
     void ReadBlend(const Json& j, AnimState& s) {
         AnimJson::CheckKeys(j, {"parameters", "motions"}, ctx_);
         {
@@ -266,6 +294,12 @@ const AnimState* AnimController::FindState(std::string_view name) const {
     for (auto& s : states)
         if (s.name == name) return &s;
     return nullptr;
+}
+
+int AnimController::FindLayer(std::string_view name) const {
+    for (size_t i = 0; i < layers.size(); ++i)
+        if (layers[i].name == name) return static_cast<int>(i);
+    return -1;
 }
 
 int AnimController::FindParameter(int id) const {

@@ -61,6 +61,17 @@ struct AnimState {
     bool IsBlend() const { return !motions.empty(); }
 };
 
+// A clip that plays over every state, looping on its own clock: a cat's tail that never
+// stops, a figure's talk while it speaks. It moves only the objects its clip keys, blended
+// over the state's pose by its weight, which follows the animator's target for it within
+// `fade` seconds.
+struct AnimLayer {
+    std::string name;
+    std::shared_ptr<const AnimClip> clip;
+    float weight = 1;    // at the start
+    float fade = 0.25f;  // seconds from 0 to 1 (0: at once)
+};
+
 struct AnimParameter {
     std::string name;
     int id = 0;  // Animator::StringToHash(name)
@@ -71,11 +82,14 @@ class AnimController final : public Asset {
 public:
     std::vector<AnimParameter> parameters;
     std::vector<AnimState> states;
+    std::vector<AnimLayer> layers;
     std::vector<std::string> bindings;  // relative paths the clips animate
     int defaultState = 0;
 
     const AnimState* FindState(std::string_view name) const;
     const AnimState& DefaultState() const { return states.at(defaultState); }
+    // Index into `layers` of the layer so named, or -1.
+    int FindLayer(std::string_view name) const;
     // Index into `parameters` of the parameter with this id, or -1.
     int FindParameter(int id) const;
 

@@ -1,5 +1,6 @@
 #include "platform/anim/Animator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/anim/AnimationSystem.h"
@@ -39,6 +40,9 @@ bool Animator::Bind() {
     accum_.assign(bound_->bindings.size(), {});
     paramSums_.assign(bound_->parameters.size(), 0);
     paramWeights_.assign(bound_->parameters.size(), 0);
+    layers_.assign(bound_->layers.size(), {});
+    for (size_t i = 0; i < layers_.size(); ++i)
+        layers_[i].weight = layers_[i].target = bound_->layers[i].weight;
     Enter(bound_->DefaultState(), 0);
     return true;
 }
@@ -101,6 +105,27 @@ float Animator::GetFloat(int id) const {
     return 0;
 }
 
+void Animator::SetLayerWeight(const std::string& name, float weight) {
+    const int index = Bind() ? bound_->FindLayer(name) : -1;
+    if (index < 0) {
+        if (warnedLayers_.insert(name).second)
+            Log::Warning(DebugName() + ": animator has no layer '" + name + "'" +
+                         (bound_ ? " in " + bound_->path : std::string()));
+        return;
+    }
+    layers_[index].target = std::clamp(weight, 0.0f, 1.0f);
+}
+
+float Animator::LayerWeight(const std::string& name) const {
+    if (!controller || controller != bound_) return 0;
+    const int index = bound_->FindLayer(name);
+    return index < 0 ? 0 : layers_[index].weight;
+}
+
+bool Animator::HasLayer(std::string_view name) const {
+    return controller && controller->FindLayer(name) >= 0;
+}
+
 std::string Animator::CurrentState() const {
     if (!controller) return {};
     if (controller == bound_ && state_) return state_->name;
@@ -156,7 +181,58 @@ void Animator::Evaluate(float dt) {
             Sample(clip, phase * clip.length, weights_[i]);
         }
     }
+    BlendLayers(dt);
     WritePose();
+}
+
+void Animator::BlendLayers(float dt) {
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        const AnimLayer& layer = bound_->layers[i];
+        LayerPlay& play = layers_[i];
+        const float step = layer.fade > 0 ? dt / layer.fade : 1.0f;
+        play.weight = play.weight < play.target ? std::min(play.target, play.weight + step)
+                                                : std::max(play.target, play.weight - step);
+        play.time = std::fmod(play.time + static_cast<double>(dt) * speed, layer.clip->length);
+        // Gone out: the frame it reaches 0 still writes, giving the objects back their pose.
+        if (play.weight <= 0 && !play.based) continue;
+        if (!play.based) {
+            // What the objects the state leaves alone go back to when the layer goes out.
+            play.basePosition.assign(accum_.size(), Vec3(0));
+            play.baseScale.assign(accum_.size(), Vec3(1));
+            play.baseRotation.assign(accum_.size(), Quat(1, 0, 0, 0));
+            for (const AnimClipTrack& track : layer.clip->tracks) {
+                if (Transform* t = Target(track.binding)) {
+                    play.basePosition[track.binding] = t->LocalPosition();
+                    play.baseRotation[track.binding] = t->LocalRotation();
+                    play.baseScale[track.binding] = t->LocalScale();
+                }
+            }
+            play.based = true;
+        }
+        const float w = play.weight;
+        for (const AnimClipTrack& track : layer.clip->tracks) {
+            Accum& a = accum_[track.binding];
+            if (!track.rotation.Empty()) {
+                Quat base = play.baseRotation[track.binding];
+                if (a.rotationWeight > 0) {
+                    glm::vec4 v = a.rotation / a.rotationWeight;
+                    base = glm::normalize(Quat(v.w, v.x, v.y, v.z));
+                }
+                Quat q = glm::slerp(base, track.rotation.Evaluate(play.time), w);
+                a.rotation = {q.x, q.y, q.z, q.w};
+                a.rotationWeight = 1;
+            }
+            auto blend = [&](const AnimCurve<Vec3>& curve, Vec3& sum, float& weight, Vec3 base) {
+                if (curve.Empty()) return;
+                if (weight > 0) base = sum / weight;
+                sum = glm::mix(base, curve.Evaluate(play.time), w);
+                weight = 1;
+            };
+            blend(track.position, a.position, a.positionWeight, play.basePosition[track.binding]);
+            blend(track.scale, a.scale, a.scaleWeight, play.baseScale[track.binding]);
+        }
+        if (play.weight <= 0) play.based = false;
+    }
 }
 
 void Animator::Sample(const AnimClip& clip, double clipTime, float weight) {

@@ -14,6 +14,11 @@
 //  - Float parameters keep their values across Play and controller changes; one never set
 //    reads the controller's default (or 0 when the controller does not declare it).
 //  - The state is kept while the object is inactive and carries on when it is active again.
+//  - The controller's layers play over whatever state it is in, each on its own looping clock
+//    (kept across Play), and move only what their clips key: at weight 1 a layer's pose wins
+//    for those objects, at 0 the state's (or, for objects the state does not key, the pose
+//    they had when the layer came in) is back. A layer's weight follows SetLayerWeight within
+//    the layer's fade.
 //  - Mistakes in the scene (an unknown state, a missing child, no controller) warn once per
 //    animator and name, never every frame.
 
@@ -48,6 +53,12 @@ public:
     // it once (a class-wide constant) and pass the id every frame.
     static int StringToHash(std::string_view name);
 
+    // Aims the layer `name` at `weight` (0 to 1); it gets there within the layer's fade.
+    void SetLayerWeight(const std::string& name, float weight);
+    // The layer's weight this frame; 0 for a layer the controller does not have.
+    float LayerWeight(const std::string& name) const;
+    bool HasLayer(std::string_view name) const;
+
     // The current state's name; empty with no controller.
     std::string CurrentState() const;
     bool HasState(std::string_view name) const;
@@ -74,7 +85,17 @@ private:
         float activeWeight = 0;
     };
 
+    // A layer as it plays here.
+    struct LayerPlay {
+        float weight = 0, target = 0;
+        double time = 0;
+        bool based = false;  // whether `base` holds the pose from before it came in
+        std::vector<Vec3> basePosition, baseScale;
+        std::vector<Quat> baseRotation;
+    };
+
     bool Bind();  // follows a changed controller; false when there is none
+    void BlendLayers(float dt);
     void Enter(const AnimState& state, double seconds);
     double StateLength(const AnimState& state);
     void Sample(const AnimClip& clip, double clipTime, float weight);
@@ -92,8 +113,9 @@ private:
     std::vector<float> weights_;
     std::vector<Vec2> points_;
     std::vector<Accum> accum_;
+    std::vector<LayerPlay> layers_;
     std::vector<float> paramSums_, paramWeights_;
-    std::set<std::string> warnedStates_;
+    std::set<std::string> warnedStates_, warnedLayers_;
     std::set<int> warnedParameters_;
     bool warnedNoController_ = false;
 };

@@ -1,5 +1,6 @@
 #include "platform/render/Frustum.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Engine {
@@ -61,6 +62,20 @@ bool Frustum::Intersects(glm::vec3 centre, float radius) const {
 Aabb ItemBounds(const DrawItem& item) {
     const Aabb local = item.meshId ? Aabb{item.boundsMin, item.boundsMax} : MeshBounds(item.mesh);
     return local.Transformed(item.model);
+}
+
+Aabb ShadowReach(const Aabb& caster, glm::vec3 lightDirection, float floorY) {
+    const float down = -lightDirection.y / std::max(glm::length(lightDirection), 1e-6f);
+    if (down < 0.05f || !std::isfinite(floorY)) {
+        const float far = 1e30f;  // finite, so no plane test meets inf - inf
+        return {glm::vec3(-far), glm::vec3(far)};
+    }
+    // The top of the box reaches the floor last; every lower point's shadow stops sooner.
+    const float run = std::max(caster.max.y - floorY, 0.0f) / down;
+    const glm::vec3 shift = glm::normalize(lightDirection) * run;
+    Aabb reach{glm::min(caster.min, caster.min + shift), glm::max(caster.max, caster.max + shift)};
+    reach.min.y = std::max(reach.min.y, std::min(floorY, caster.min.y));  // nothing below takes it
+    return reach;
 }
 
 bool InView(const CameraDesc& camera, const DrawItem& item) {

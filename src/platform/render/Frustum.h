@@ -37,6 +37,12 @@ private:
     std::array<glm::vec4, 6> planes_{};  // inside where dot(plane.xyz, p) + plane.w >= 0
 };
 
+// Where the shadow of something within `caster` can fall under a directional light shining
+// along `lightDirection`, when nothing that takes shadows lies below `floorY`: the box swept
+// along the light down to that height. A light that does not shine downwards (or an
+// infinite floor) gives a box without end, since its shadows run on out of sight.
+Aabb ShadowReach(const Aabb& caster, glm::vec3 lightDirection, float floorY);
+
 // Whether `item` is inside `camera`'s view at all (ignoring what stands in front of it).
 bool InView(const CameraDesc& camera, const DrawItem& item);
 

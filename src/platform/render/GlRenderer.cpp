@@ -4,9 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/component_wise.hpp>
 
 #include "platform/render/Frustum.h"
 #include "platform/render/FullScreenEffect.h"
@@ -22,6 +24,13 @@ namespace {
 
 constexpr int kShadowMapSize = 1024;
 constexpr float kShadowDistance = 24.0f;  // metres ahead of the camera that get shadows
+// How far a round mesh's outline may stray from the true one when a coarser level of it is
+// drawn: a pixel on screen, more where fog has washed the outline out. A shadow's edge may
+// stray as far, or by a texel and a half of the shadow map (whose lookup softens edges over
+// two texels anyway) if that is more. Chapter 3's forest drawn so differs from its
+// full-detail picture in under 0.1 % of its pixels, by slivers along outlines.
+constexpr float kOutlinePixels = 1.0f;
+constexpr float kShadowOutlineTexels = 1.5f;
 
 glm::vec3 Linear(glm::vec3 srgb) {
     return glm::pow(glm::max(srgb, glm::vec3(0)), glm::vec3(2.2f));
@@ -152,6 +161,7 @@ struct Prepared {
     const DrawItem* item;
     Aabb bounds;
     float distance;                    // camera to the bounds' centre
+    int detail = 0;                    // level of a round built-in mesh (MeshBuilder)
     uint32_t reaching = 0;             // the frame's lamps that reach the bounds (bit per lamp)
     int firstCell = 0, cellCount = 0;  // its pieces in the frame's cell list, if cut
 };
@@ -212,7 +222,9 @@ static_assert(GlRenderer::MaxLightsPerItem == Shaders::SceneVariant::kMaxLamps);
 
 struct GlRenderer::Impl {
     bool ready = false;
-    std::array<GpuMesh, MeshKindCount> meshes;
+    // Built-in meshes per level of detail; only round kinds have levels past the first.
+    std::array<std::array<GpuMesh, MeshBuilder::DetailLevels>, MeshKindCount> meshes;
+    bool levelOfDetail = true;
     std::unordered_map<uint32_t, GpuMesh> registeredMeshes;
     uint32_t nextMeshId = 1;
     std::array<GLuint, TextureKindCount> procedural{};
@@ -276,7 +288,7 @@ struct GlRenderer::Impl {
     // window: the clear colour graded per pixel (for a vignette or grain).
     void GradedBackground(glm::vec3 clear, int width, int height);
     GLuint TextureFor(const Material& m) const;
-    const GpuMesh& MeshFor(const DrawItem& item) const;
+    const GpuMesh& MeshFor(const DrawItem& item, int detail = 0) const;
     // Whether the item is drawn by a skinned variant: a skinned mesh with a joint table.
     static bool Skinned(const DrawItem& item, const GpuMesh& mesh);
     // Hands a skinned variant the item's joint table.
@@ -285,9 +297,17 @@ struct GlRenderer::Impl {
 
     void PrepareLights(const FrameDesc& frame, glm::vec3 cameraPos, glm::vec3& dirDirection,
                        glm::vec3& dirColor);
-    bool ShadowPass(const FrameDesc& frame, glm::vec3 dirDirection, glm::mat4& shadowMatrix);
+    bool ShadowPass(const FrameDesc& frame, glm::vec3 dirDirection, int height,
+                    glm::mat4& shadowMatrix);
     void ScenePass(const FrameDesc& frame, int width, int height);
-    void PrepareItems(const FrameDesc& frame, const Frustum& frustum, glm::vec3 cameraPos);
+    void PrepareItems(const FrameDesc& frame, const Frustum& frustum, glm::vec3 cameraPos,
+                      int height);
+    // How far an outline `distance` metres from the camera may stray unseen, in metres (see
+    // kOutlinePixels), on a picture `height` pixels high.
+    static float AllowedStray(const FrameDesc& frame, float distance, int height);
+    // The level a round built-in mesh is drawn at from the camera; 0 for any other mesh.
+    static int ViewDetail(const DrawItem& item, const Aabb& bounds, const FrameDesc& frame,
+                          glm::vec3 cameraPos, int height);
     template <typename DrawOne>
     void ForEachPiece(const Prepared& p, const Frustum& frustum, DrawOne draw);
     void DrawItems(const std::vector<Prepared>& items, const Frustum& frustum);
@@ -336,8 +356,11 @@ std::string GlRenderer::Impl::Init() {
     }
     if (!(error = ui.Build("ui", Shaders::kUiVertex, Shaders::kUiFragment)).empty()) return error;
 
-    for (int k = 0; k < MeshKindCount; ++k)
-        meshes[k] = Upload(MeshBuilder::Build(static_cast<MeshKind>(k)));
+    for (int k = 0; k < MeshKindCount; ++k) {
+        const auto kind = static_cast<MeshKind>(k);
+        const int levels = MeshBuilder::IsRound(kind) ? MeshBuilder::DetailLevels : 1;
+        for (int d = 0; d < levels; ++d) meshes[k][d] = Upload(MeshBuilder::Build(kind, d));
+    }
 
     const uint8_t whitePixel[4] = {255, 255, 255, 255};
     glGenTextures(1, &white);
@@ -424,8 +447,9 @@ std::string GlRenderer::Impl::Init() {
 }
 
 void GlRenderer::Impl::Destroy() {
-    if (!ready && meshes[0].vao == 0 && white == 0) return;
-    for (auto& m : meshes) Free(m);
+    if (!ready && meshes[0][0].vao == 0 && white == 0) return;
+    for (auto& levels : meshes)
+        for (auto& m : levels) Free(m);
     for (auto& [id, m] : registeredMeshes) Free(m);
     registeredMeshes.clear();
     for (int k = 1; k < TextureKindCount; ++k)
@@ -590,14 +614,15 @@ GLuint GlRenderer::Impl::TextureFor(const Material& m) const {
     return k > 0 && k < TextureKindCount ? procedural[k] : white;
 }
 
-const GpuMesh& GlRenderer::Impl::MeshFor(const DrawItem& item) const {
+const GpuMesh& GlRenderer::Impl::MeshFor(const DrawItem& item, int detail) const {
     if (item.meshId) {
         auto it = registeredMeshes.find(item.meshId);
         // An unknown id draws nothing rather than some other mesh.
         static const GpuMesh none{};
         return it != registeredMeshes.end() ? it->second : none;
     }
-    return meshes[static_cast<int>(item.mesh)];
+    const int k = static_cast<int>(item.mesh);
+    return meshes[k][levelOfDetail && MeshBuilder::IsRound(item.mesh) ? detail : 0];
 }
 
 bool GlRenderer::Impl::Skinned(const DrawItem& item, const GpuMesh& mesh) {
@@ -689,7 +714,7 @@ void GlRenderer::Impl::PrepareLights(const FrameDesc& frame, glm::vec3 cameraPos
     stats.lights = static_cast<int>(lights.size());
 }
 
-bool GlRenderer::Impl::ShadowPass(const FrameDesc& frame, glm::vec3 dirDirection,
+bool GlRenderer::Impl::ShadowPass(const FrameDesc& frame, glm::vec3 dirDirection, int height,
                                   glm::mat4& shadowMatrix) {
     glm::mat4 inverseView = glm::inverse(frame.camera.view);
     glm::vec3 cameraPos(inverseView[3]);
@@ -723,13 +748,29 @@ bool GlRenderer::Impl::ShadowPass(const FrameDesc& frame, glm::vec3 dirDirection
         p.Use();
         p.Set("uLightMatrix", lightMatrix);
     }
+
+    // A shadow only matters where it falls on something in view: it runs from its caster
+    // along the light down to the lowest surface that takes shadows, at worst.
+    const Frustum view = Frustum::FromViewProjection(frame.camera.ViewProjection());
+    float floorY = std::numeric_limits<float>::infinity();
+    for (const auto& item : frame.items)
+        if (item.receiveShadows && !item.material.unlit)
+            floorY = std::min(floorY, ItemBounds(item).min.y);
+
     int casters = 0;
     GLuint boundVao = 0;
     int bound = -1;  // which shadow program is in use
     for (const auto& item : frame.items) {
         if (!item.castShadows || item.material.IsTransparent()) continue;
-        if (!lightFrustum.Intersects(ItemBounds(item))) continue;
-        const GpuMesh& mesh = MeshFor(item);
+        const Aabb bounds = ItemBounds(item);
+        if (!lightFrustum.Intersects(bounds)) continue;
+        const Aabb reach = ShadowReach(bounds, dirDirection, floorY);
+        if (!view.Intersects(reach)) continue;
+        // The shadow lies somewhere in `reach`, so its edge is seen from no nearer than that.
+        const float allowed = std::max(kShadowOutlineTexels * texel,
+                                       AllowedStray(frame, DistanceTo(reach, cameraPos), height));
+        const float size = glm::compMax(bounds.max - bounds.min) * 0.5f;
+        const GpuMesh& mesh = MeshFor(item, MeshBuilder::DetailFor(size, allowed));
         if (!mesh.vao) continue;
         if (mesh.vao != boundVao) {
             glBindVertexArray(mesh.vao);
@@ -744,6 +785,7 @@ bool GlRenderer::Impl::ShadowPass(const FrameDesc& frame, glm::vec3 dirDirection
         if (skinned) SetJoints(program, item);
         program.Set("uModel", item.model);
         glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+        stats.shadowTriangles += mesh.indexCount / 3;
         ++casters;
         ++stats.drawCalls;
     }
@@ -763,11 +805,11 @@ void GlRenderer::Impl::ScenePass(const FrameDesc& frame, int width, int height) 
 
     glm::mat4 shadowMatrix(1.0f);
     bool shadows =
-        glm::dot(dirColor, dirColor) > 0 && ShadowPass(frame, dirDirection, shadowMatrix);
+        glm::dot(dirColor, dirColor) > 0 && ShadowPass(frame, dirDirection, height, shadowMatrix);
 
     glm::mat4 viewProjection = cam.ViewProjection();
     Frustum frustum = Frustum::FromViewProjection(viewProjection);
-    PrepareItems(frame, frustum, cameraPos);
+    PrepareItems(frame, frustum, cameraPos, height);
 
     // Blended items need the HDR target's headroom (they mix in linear light), and a camera
     // effect or lens effects read the finished scene picture; any other frame is graded as
@@ -828,8 +870,24 @@ void GlRenderer::Impl::ScenePass(const FrameDesc& frame, int width, int height) 
     glFrontFace(GL_CCW);
 }
 
+float GlRenderer::Impl::AllowedStray(const FrameDesc& frame, float distance, int height) {
+    const CameraDesc& cam = frame.camera;
+    distance = std::max(distance, cam.nearPlane);
+    const float pixel =
+        distance * 2 * std::tan(glm::radians(cam.fovDegrees) * 0.5f) / std::max(height, 1);
+    // Fog fades an outline towards the fog colour, and what it strays by with it.
+    return kOutlinePixels * pixel / std::max(frame.fog.Visibility(distance), 1e-3f);
+}
+
+int GlRenderer::Impl::ViewDetail(const DrawItem& item, const Aabb& bounds, const FrameDesc& frame,
+                                 glm::vec3 cameraPos, int height) {
+    if (item.meshId || !MeshBuilder::IsRound(item.mesh)) return 0;
+    const float allowed = AllowedStray(frame, DistanceTo(bounds, cameraPos), height);
+    return MeshBuilder::DetailFor(glm::compMax(bounds.max - bounds.min) * 0.5f, allowed);
+}
+
 void GlRenderer::Impl::PrepareItems(const FrameDesc& frame, const Frustum& frustum,
-                                    glm::vec3 cameraPos) {
+                                    glm::vec3 cameraPos, int height) {
     opaque.clear();
     transparent.clear();
     frameCells.clear();
@@ -844,6 +902,7 @@ void GlRenderer::Impl::PrepareItems(const FrameDesc& frame, const Frustum& frust
         if (item.tag) visibleTags.push_back(item.tag);
         if (item.material.Opacity() <= 0) continue;
         Prepared p{&item, bounds, glm::length(bounds.Centre() - cameraPos)};
+        p.detail = ViewDetail(item, bounds, frame, cameraPos, height);
         p.reaching = item.material.unlit ? 0 : LightsReaching(bounds, lampPosRange);
         if (item.material.IsTransparent()) {
             transparent.push_back(p);
@@ -960,7 +1019,7 @@ void GlRenderer::Impl::DrawItems(const std::vector<Prepared>& items, const Frust
             glBindTexture(GL_TEXTURE_2D, texture);
             boundTexture = texture;
         }
-        const GpuMesh& mesh = MeshFor(item);
+        const GpuMesh& mesh = MeshFor(item, p.detail);
         if (!mesh.vao) continue;
         if (mesh.vao != boundVao) {
             glBindVertexArray(mesh.vao);
@@ -989,6 +1048,7 @@ void GlRenderer::Impl::DrawItems(const std::vector<Prepared>& items, const Frust
             SetClip(clip);
             UploadLights(chosen, v.lamps);
             glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+            stats.triangles += mesh.indexCount / 3;
             ++stats.drawCalls;
         });
         ++stats.itemsDrawn;
@@ -1176,6 +1236,10 @@ const std::vector<uint64_t>& GlRenderer::VisibleTags() const {
 
 const RenderStats& GlRenderer::Stats() const {
     return impl_->stats;
+}
+
+void GlRenderer::SetLevelOfDetail(bool on) {
+    impl_->levelOfDetail = on;
 }
 
 bool GlRenderer::HdrTarget() const {

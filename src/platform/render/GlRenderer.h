@@ -28,9 +28,11 @@ struct RenderStats {
     int itemsDrawn = 0;
     int itemsCulled = 0;  // outside the view
     int drawCalls = 0;
-    int skinnedItems = 0;   // drawn items bent by their joints
-    int lights = 0;         // point and spot lights given to the shader this frame
-    int shadowCasters = 0;  // items drawn into the shadow map (0: no shadow pass)
+    int triangles = 0;        // handed to the scene pass (pieces of a cut surface each count)
+    int shadowTriangles = 0;  // handed to the shadow pass
+    int skinnedItems = 0;     // drawn items bent by their joints
+    int lights = 0;           // point and spot lights given to the shader this frame
+    int shadowCasters = 0;    // items drawn into the shadow map (0: no shadow pass)
     int uiQuads = 0;
     // The scene was graded as it was drawn, straight into the window, with no post pass
     // (no blended item in view, no camera effect, no lens effects, and a window with a
@@ -82,6 +84,10 @@ public:
     // Tags of the draw items that were inside the camera's view in the last frame.
     const std::vector<uint64_t>& VisibleTags() const;
     const RenderStats& Stats() const;
+    // Round built-in meshes seen small, far in fog or only as a shadow are drawn from coarser
+    // levels (MeshBuilder::DetailFor), so their outlines stray by under a pixel. Off draws
+    // every one at full detail, for comparing pictures. On by default.
+    void SetLevelOfDetail(bool on);
     // Whether the scene is drawn into a half-float target (else 8-bit, without headroom).
     bool HdrTarget() const;
 

@@ -1,5 +1,6 @@
 #include "platform/render/MeshBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/constants.hpp>
@@ -68,7 +69,32 @@ void ComputeBounds(MeshData& mesh) {
 
 }  // namespace
 
-MeshData MeshBuilder::Build(MeshKind kind) {
+namespace {
+
+int SlicesAt(int detail) {
+    return 32 >> std::clamp(detail, 0, MeshBuilder::DetailLevels - 1);
+}
+
+}  // namespace
+
+bool MeshBuilder::IsRound(MeshKind kind) {
+    return kind == MeshKind::Sphere || kind == MeshKind::Cylinder || kind == MeshKind::Capsule;
+}
+
+float MeshBuilder::OutlineError(int detail) {
+    return 1 - std::cos(glm::pi<float>() / SlicesAt(detail));
+}
+
+int MeshBuilder::DetailFor(float radius, float allowed) {
+    if (!(allowed > 0) || !(radius > 0)) return 0;
+    const float share = allowed / radius;
+    int detail = 0;
+    while (detail + 1 < DetailLevels && OutlineError(detail + 1) <= share) ++detail;
+    return detail;
+}
+
+MeshData MeshBuilder::Build(MeshKind kind, int detail) {
+    const int slices = SlicesAt(detail);
     MeshData mesh;
     switch (kind) {
         case MeshKind::Box:
@@ -81,13 +107,13 @@ MeshData MeshBuilder::Build(MeshKind kind) {
             mesh = Quad();
             break;
         case MeshKind::Sphere:
-            mesh = Sphere(32, 16);
+            mesh = Sphere(slices, slices / 2);
             break;
         case MeshKind::Cylinder:
-            mesh = Cylinder(32);
+            mesh = Cylinder(slices);
             break;
         case MeshKind::Capsule:
-            mesh = Capsule(32, 8);
+            mesh = Capsule(slices, slices / 4);
             break;
     }
     ComputeBounds(mesh);

@@ -38,7 +38,20 @@ struct MeshData {
 
 class MeshBuilder {
 public:
-    static MeshData Build(MeshKind kind);
+    // Round meshes come in levels of detail: level 0 has 32 slices round its axis, each
+    // further level half as many (down to 8), for things seen small or only as a shadow.
+    // Box, plane and quad are the same at every level.
+    static constexpr int DetailLevels = 3;
+    static MeshData Build(MeshKind kind, int detail = 0);
+
+    // Sphere, cylinder and capsule: the kinds that have coarser levels.
+    static bool IsRound(MeshKind kind);
+    // How far the outline of a level's round cross-section can fall inside the true circle,
+    // as a share of its radius: 1 - cos(pi / slices).
+    static float OutlineError(int detail);
+    // The coarsest level whose outline, on a shape of `radius`, strays from the true one by
+    // at most `allowed` (both in metres).
+    static int DetailFor(float radius, float allowed);
 
 private:
     static MeshData Box();

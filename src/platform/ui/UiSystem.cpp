@@ -650,18 +650,22 @@ void UiSystem::KeepFocusInScope() {
     shownScope_.clear();
     for (const NavEntry* e : scope) shownScope_.push_back(e->control);
     Component* focused = focused_.Get();
-    if (focused && WasShown(focused)) {
-        SceneObject* root = scope.front()->root.Get();
-        std::erase_if(focusByRoot_,
-                      [&](const auto& f) { return !f.first || f.first.Get() == root; });
-        focusByRoot_.emplace_back(root, focused);
-        return;
-    }
     if (scope.empty()) {
         Focus(nullptr);
         return;
     }
     SceneObject* root = scope.front()->root.Get();
+    // What each canvas has focused, as soon as it is focused.
+    auto focusOnCanvas = [&](Component* control) {
+        Focus(control);
+        std::erase_if(focusByRoot_,
+                      [&](const auto& f) { return !f.first || f.first.Get() == root; });
+        if (control) focusByRoot_.emplace_back(root, control);
+    };
+    if (focused && WasShown(focused)) {
+        focusOnCanvas(focused);
+        return;
+    }
     std::erase_if(openers_, [](const auto& o) { return !o.first || !o.second; });
     // Back from a submenu: the newest opener on screen again, and the ones opened after it
     // (their submenus are gone too).
@@ -669,25 +673,23 @@ void UiSystem::KeepFocusInScope() {
         if (it->first.Get() != root || !WasShown(it->second.Get())) continue;
         Component* opener = it->second.Get();
         openers_.erase(std::prev(it.base()), openers_.end());
-        Focus(opener);
+        focusOnCanvas(opener);
         return;
     }
     // Into a submenu: the control that went remembers where to come back to.
     const bool sameCanvas =
-        std::any_of(focusByRoot_.begin(), focusByRoot_.end(), [&](const auto& f) {
-            return focused && f.first.Get() == root && f.second.Get() == focused;
+        focused && std::any_of(focusByRoot_.begin(), focusByRoot_.end(), [&](const auto& f) {
+            return f.first.Get() == root && f.second.Get() == focused;
         });
     if (sameCanvas) openers_.emplace_back(root, focused);
     const NavEntry* first = nullptr;
     for (const NavEntry* e : scope)
         if (!first || (e->nav->IsFirstFocus() && !first->nav->IsFirstFocus())) first = e;
     // A panel the player comes back to has the focus where they left it.
-    for (const auto& [root, control] : focusByRoot_)
-        if (first && root.Get() == first->root.Get() && WasShown(control.Get())) {
-            Focus(control.Get());
-            return;
-        }
-    Focus(first ? first->control.Get() : nullptr);
+    Component* next = first->control.Get();
+    for (const auto& [canvas, control] : focusByRoot_)
+        if (canvas.Get() == root && WasShown(control.Get())) next = control.Get();
+    focusOnCanvas(next);
 }
 
 void UiSystem::AppendFocusFrame() {

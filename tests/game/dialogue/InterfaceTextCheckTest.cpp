@@ -113,4 +113,22 @@ TEST_F(InterfaceTextCheckTest, ALabelTooSmallForItsTextInOneLanguageIsReportedFo
         "texts fr: keys=1/1 missing_glyphs=0 overflows=1 overflowing_labels=Menu/Back (menu.back)");
 }
 
+// A label with a pad's text beside its keyboard text is checked with both: the pad's text
+// too long in one language is reported, though the keyboard's fits.
+TEST_F(InterfaceTextCheckTest, ThePadsTextOfALabelIsCheckedAsWell) {
+    std::array<TextsData::Entry, 2> table{Written("menu.help", "Esc: back"),
+                                          Written("menu.help_pad", "B: back")};
+    table[1].texts[kFrench] = "Le bouton B ramène au menu précédent, celui d'avant, tout en haut";
+    UiText::ScopedTable scoped(table.data(), static_cast<int>(table.size()));
+    LocalizedText& label = Label("menu.help", {200, 50});
+    label.gamepadKey = "menu.help_pad";
+    Frames(1);
+    EXPECT_EQ(label.label->Text(), "Esc: back") << "no pad played yet";
+
+    std::vector<LabelMisfit> misfits = TryLabels({{"Menu/Help", &label}});
+    ASSERT_EQ(misfits.size(), 1u);
+    EXPECT_EQ(misfits[0].language, kFrench);
+    EXPECT_EQ(label.label->Text(), "Esc: back") << "left as it was";
+}
+
 }  // namespace

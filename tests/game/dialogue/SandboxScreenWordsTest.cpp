@@ -88,5 +88,46 @@ TEST_F(SandboxScreenWordsTest, WithoutTheTableTheScreensSayWhatTheTableSaysInEng
     EXPECT_EQ(TextsOfEveryScreen(services), builtIn);
 }
 
+// The form's two answers stand in reading order: the main one (consent) first, on the left in
+// a language written left to right and on the right in Arabic and Persian, as our screens there
+// start their lines on the right. The arrows follow the buttons as they stand on the screen.
+TEST_F(SandboxScreenWordsTest, TheConsentFormsAnswersStandInTheReadingOrderOfTheLanguage) {
+    Services::Registry& services = Services();
+    services.Screens().SetWords(&Dusklore::LocalizedText::Show);
+    const struct {
+        int language;
+        bool rightToLeft;
+    } cases[] = {{0, false}, {5, true}, {21, true}, {12, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("row " + std::to_string(c.language));
+        Engine::Settings::SetInt(Dusklore::SettingsKeys::Language, c.language);
+        services.Consent().Reset();
+        ASSERT_EQ(Services::StartPreview(services, "consent"), "");
+        runtime->Simulate(0.5f);
+        Engine::ScreenRect consent, decline;
+        for (const auto& b : services.Screens().Current().buttons) {
+            if (b.name == "Consent") consent = b.rect;
+            if (b.name == "Decline") decline = b.rect;
+        }
+        ASSERT_GT(consent.width, 0);
+        ASSERT_GT(decline.width, 0);
+        if (c.rightToLeft)
+            EXPECT_GT(consent.x, decline.Right()) << "consent on the right";
+        else
+            EXPECT_LT(consent.Right(), decline.x) << "consent on the left";
+
+        // From the main answer, the arrow toward the other one, then Return: declined.
+        const Engine::KeyCode toward =
+            c.rightToLeft ? Engine::KeyCode::LeftArrow : Engine::KeyCode::RightArrow;
+        runtime->PushEvent(Engine::KeyEvent{toward, true});
+        runtime->PushEvent(Engine::KeyEvent{toward, false});
+        runtime->PushEvent(Engine::KeyEvent{Engine::KeyCode::Return, true});
+        runtime->PushEvent(Engine::KeyEvent{Engine::KeyCode::Return, false});
+        runtime->Simulate(0.3f);
+        EXPECT_EQ(services.Screens().Current().kind, Services::ScreenKind::None);
+        EXPECT_EQ(services.Consent().Choice(), Services::ConsentChoice::Declined);
+    }
+}
+
 }  // namespace
 }  // namespace GameTest

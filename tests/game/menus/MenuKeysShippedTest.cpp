@@ -103,26 +103,31 @@ TEST_P(MenuKeysShippedTest, MainMenuOptionsAndTheLanguageList) {
     EXPECT_EQ(Focused(), "OptionsButton");
 }
 
-// The line under the options names the keys of the device played last: the keyboard's for
-// keys and mouse, the pad's for a pad, in the player's language, and it turns over as soon as
-// the player takes up the other device.
-TEST_P(MenuKeysShippedTest, TheOptionsHelpLineNamesTheControlsOfTheDeviceInUse) {
+// The lines that name keys (under the options, the main menu's footer) name those of the
+// device played last: the keyboard's for keys and mouse, the pad's for a pad, in the player's
+// language, and they turn over as soon as the player takes up the other device.
+TEST_P(MenuKeysShippedTest, TheHelpLinesNameTheControlsOfTheDeviceInUse) {
     const struct {
         const char* scene;
         const char* line;
         const char* keys;
         const char* pad;
+        bool inOptions;
     } menus[] = {
         {"MainMenu", "MenuCanvas/OptionsMenu/Panel/Hint", "options.keys_menu",
-         "options.keys_menu_pad"},
-        {"Gallery", "PauseMenu/OptionsPanel/Panel/Hint", "pause.keys", "pause.keys_pad"},
+         "options.keys_menu_pad", true},
+        {"Gallery", "PauseMenu/OptionsPanel/Panel/Hint", "pause.keys", "pause.keys_pad", true},
+        // The menu's footer names F11, a key a pad does not have.
+        {"MainMenu", "MenuCanvas/MainMenu/Footer", "menu.footer", "menu.footer_pad", false},
     };
     for (const int language : {0, 5, 12}) {
         for (const auto& m : menus) {
-            SCOPED_TRACE(std::string(m.scene) + " in language " + std::to_string(language));
+            SCOPED_TRACE(std::string(m.line) + " in language " + std::to_string(language));
             Settings::SetInt(Dusklore::SettingsKeys::Language, language);
             Load(m.scene);
-            if (std::string(m.scene) == "MainMenu") {
+            if (!m.inOptions) {
+                Do(Press::Down);  // the device is in use from its first press
+            } else if (std::string(m.scene) == "MainMenu") {
                 Do(Press::Down);
                 Do(Press::Submit);  // Options
             } else {

@@ -80,6 +80,46 @@ TEST_F(FrontScenesTest, SplashCoverOpensOverTheFirstSeconds) {
     EXPECT_EQ(covered(), 0);
 }
 
+// How much of the picture the splash's cover hides, 0 to 1: its overlays stacked.
+float SplashCoverOpacity() {
+    Engine::SceneObject* cover = Engine::SceneObject::Find("FadeCover");
+    if (!cover) return 0;
+    float through = 1;
+    for (auto* image : cover->GetComponentsInChildren<Engine::Image>())
+        if (image->Owner().ActiveInHierarchy()) through *= 1 - image->color.w;
+    return 1 - through;
+}
+
+// The title comes out of the dark at an even pace and goes back into it the same way, on the
+// same clock: black at the start, half seen halfway through the fade-in, whole from 6.35 s
+// until 9.2 s, black again at the hand-over. (Overlays that each hid the same share left the
+// title nearly black until the last second of the fade.)
+TEST_F(FrontScenesTest, SplashTitleFadesInAndOutAtAnEvenPaceOnItsClock) {
+    runtime->LoadSceneNow("Splash");
+    Frames(2);
+    EXPECT_GT(SplashCoverOpacity(), 0.99f) << "black at first";
+    const struct {
+        float at;  // seconds since the start
+        float low, high;
+    } expected[] = {
+        {1.9f, 0.70f, 0.90f},                                               // a fifth of the way in
+        {3.5f, 0.40f, 0.60f},                                               // halfway
+        {5.2f, 0.10f, 0.30f},                                               // four fifths
+        {7.0f, 0.00f, 0.00f}, {9.0f, 0.00f, 0.00f}, {10.0f, 0.40f, 0.60f},  // halfway out
+    };
+    float now = 2.0f / 60;
+    for (const auto& e : expected) {
+        runtime->Simulate(e.at - now);
+        now = e.at;
+        SCOPED_TRACE(e.at);
+        EXPECT_GE(SplashCoverOpacity(), e.low - 0.005f);
+        EXPECT_LE(SplashCoverOpacity(), e.high + 0.005f);
+    }
+    runtime->Simulate(10.9f - now);
+    EXPECT_GT(SplashCoverOpacity(), 0.99f) << "black again at the hand-over";
+    EXPECT_EQ(Active(), "Splash");
+}
+
 TEST_F(FrontScenesTest, MainMenuIsWiredAndOffersContinueOnlyWithProgress) {
     struct Case {
         bool progress;

@@ -262,7 +262,7 @@ TEST_F(GameScene2Test, TheMealCutsceneStopsThreeTimesForItsLinesAndHandsBackAtTh
     EXPECT_TRUE(Player()->Owner().ActiveInHierarchy());
     EXPECT_EQ(Camera::Main()->Owner().name, "Camera");
     EXPECT_FALSE(Player()->movement->MovementLocked());
-    const Vec3 foot = Object("Step1")->GetTransform().Position();
+    const Vec3 foot = Object("Flight")->GetTransform().Position();
     EXPECT_LT(std::fabs(Body().x - foot.x), 0.4f) << "in line with the stairs";
     EXPECT_GT(foot.z - Body().z, 0.5f) << "in the kitchen, before the lowest step";
     EXPECT_LT(foot.z - Body().z, 2.5f) << "at the foot of the stairs";

@@ -154,6 +154,64 @@ TEST_F(AnimatorTest, MissingChildWarnsOnceAndTheRestStillMoves) {
     EXPECT_NEAR(HingeYaw(), -45.0f, 0.05f);
 }
 
+// A figure standing with its arm down, pointing it out on "Point"; its talk layer nods the
+// head and lifts the arm, on a clock of its own.
+const char* kFigure = R"({
+  "defaultState": "Stand",
+  "layers": {"Talk": {"weight": 0, "fade": 0.5, "clip": {"length": 2, "tracks": [
+    {"path": "Arm", "rotation": [[0, [0, 0, 40]], [2, [0, 0, 40]]]},
+    {"path": "Head", "rotation": [[0, [0, 0, 0]], [1, [20, 0, 0]], [2, [0, 0, 0]]]}
+  ]}}},
+  "states": {
+    "Stand": {"loop": true, "clip": {"tracks": [{"path": "Arm", "rotation": [[0, [0, 0, 0]]]}]}},
+    "Point": {"clip": {"tracks": [{"path": "Arm", "rotation": [[0, [0, 0, 90]]]}]}}
+  }
+})";
+
+TEST_F(AnimFixture, ALayerBlendsOverTheStateAndGivesBackWhatItMoved) {
+    SceneObject& figure = Object("Figure");
+    Transform& arm = Object("Arm", &figure).GetTransform();
+    Transform& head = Object("Head", &figure).GetTransform();
+    head.SetLocalEulerAngles({-10, 0, 0});  // the state leaves the head alone
+    Animator& anim = figure.AddComponent<Animator>();
+    anim.controller = Controller("Anim/Figure", kFigure);
+    ASSERT_TRUE(anim.controller);
+    auto roll = [](Transform& t) { return SignedAngle(t.LocalEulerAngles().z); };
+    auto pitch = [](Transform& t) { return SignedAngle(t.LocalEulerAngles().x); };
+
+    runtime->StepFrames(30, kFrame);
+    EXPECT_NEAR(roll(arm), 0, 1e-3) << "at weight 0 the state's pose is all there is";
+    EXPECT_NEAR(pitch(head), -10, 1e-3);
+
+    anim.SetLayerWeight("Talk", 1);
+    runtime->StepFrames(15, kFrame);  // half its fade
+    EXPECT_NEAR(anim.LayerWeight("Talk"), 0.5f, 1e-3);
+    EXPECT_NEAR(roll(arm), 20, 0.1f) << "half-way between the state's arm and the layer's";
+    runtime->StepFrames(15, kFrame);
+    EXPECT_NEAR(anim.LayerWeight("Talk"), 1, 1e-6);
+    EXPECT_NEAR(roll(arm), 40, 0.1f);
+    // The layer's clock started when the animator did (1 s of layer time has run): its nod is
+    // at the top.
+    EXPECT_NEAR(pitch(head), 20, 0.5f);
+
+    anim.Play("Point");  // a new state does not restart the layer, and the layer still wins
+    runtime->StepFrames(60, kFrame);
+    EXPECT_NEAR(roll(arm), 40, 0.1f);
+    EXPECT_NEAR(pitch(head), 0, 0.5f) << "two seconds in: the nod has come round";
+
+    anim.SetLayerWeight("Talk", 0);
+    runtime->StepFrames(30, kFrame);
+    EXPECT_NEAR(anim.LayerWeight("Talk"), 0, 1e-6);
+    EXPECT_NEAR(roll(arm), 90, 0.1f) << "the state's point is back";
+    EXPECT_NEAR(pitch(head), -10, 0.1f) << "the head is as it was before the layer came in";
+
+    LogCapture log;
+    anim.SetLayerWeight("Tlak", 1);
+    anim.SetLayerWeight("Tlak", 1);
+    EXPECT_EQ(log.CountContaining("no layer 'Tlak'"), 1);
+    EXPECT_FALSE(anim.HasLayer("Tlak"));
+}
+
 TEST_F(AnimFixture, BodyBlendsIdleAndWalkByZAndX) {
     SceneObject& body = Object("Body");
     SceneObject& model = Object("Model", &body);
@@ -233,6 +291,12 @@ TEST_F(AnimFixture, MalformedControllersAreRefusedNamingFileAndField) {
          "field 'states.M.blend.motions[0].at'"},
         {R"({"states": {"A": {"clip": {"length": 0.5, "tracks": [{"path": "X", "position": [[1, [0, 0, 0]]]}]}}}})",
          "field 'states.A.clip.length'"},
+        {R"({"layers": {"Talk": {"clip": {"tracks": [{"path": "X", "position": [[0, [0, 0, 0]]]}]}}}, "states": {"A": {"clip": {"tracks": []}}}})",
+         "field 'layers.Talk.clip'"},
+        {R"({"layers": {"Talk": {"clip": {"length": 1, "tracks": []}, "weight": 2}}, "states": {"A": {"clip": {"tracks": []}}}})",
+         "field 'layers.Talk.weight'"},
+        {R"({"layers": {"Talk": {"clip": {"length": 1, "tracks": []}, "wieght": 1}}, "states": {"A": {"clip": {"tracks": []}}}})",
+         "field 'layers.Talk.wieght'"},
     };
     for (const Case& c : cases) {
         try {

@@ -18,6 +18,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "GlTestContext.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/FullScreenEffect.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/MeshBuilder.h"
@@ -424,6 +425,112 @@ TEST(GlRendererTest, DirectionalShadowsDarkenWhatIsBelowACaster) {
         else
             EXPECT_NEAR(below, aside, aside * 0.1f) << c.casterCasts << c.floorReceives;
     }
+}
+
+// A shadow is drawn into the map when it can fall on something in view, however far its
+// caster is from the view; a caster whose shadow falls only out of view is left out.
+TEST(GlRendererTest, ShadowsComeFromWhatCastsThemIntoTheView) {
+    REQUIRE_GL();
+    auto& r = GlTestContext::Get().Renderer();
+    FrameDesc f = BaseFrame();
+    f.camera = LookAt({0, 3, -6}, {0, 0, 0});
+    f.items.push_back(Item(MeshKind::Box, {0, -0.5f, 0}, {30, 1, 30}, {0.7f, 0.7f, 0.7f}));
+    LightDesc moon;
+    moon.type = LightType::Directional;
+    moon.direction = {0, -1, 0};
+    moon.intensity = 2;
+    f.lights.push_back(moon);
+    const glm::vec3 spot{0, 0, 3};  // where the overhead board's shadow lands
+    auto shade = [&](const PixelImage& im, glm::vec3 at) {
+        return Measure(im, Around(ProjectToImage(f.camera, at, im.width, im.height), 2)).luma;
+    };
+    const float open = shade(Draw(f), spot);
+    const int alone = r.Stats().shadowCasters;
+
+    // High above, out of the top of the view: its shadow falls at `spot`.
+    DrawItem overhead = Item(MeshKind::Box, {0, 8, 3}, {2, 0.2f, 2}, {0.7f, 0.7f, 0.7f});
+    ASSERT_FALSE(InView(f.camera, overhead));
+    f.items.push_back(overhead);
+    PixelImage im = Draw(f);
+    EXPECT_LT(shade(im, spot), open * 0.5f) << "the board's shadow is missing";
+    EXPECT_NEAR(shade(im, {-3, 0, 2}), open, 3) << "away from the shadow nothing changes";
+    EXPECT_EQ(r.Stats().shadowCasters, alone + 1);
+
+    // Beside the camera, out of view, and so is its shadow: not drawn at all.
+    DrawItem aside = Item(MeshKind::Box, {-8, 1, -3}, {2, 0.2f, 2}, {0.7f, 0.7f, 0.7f});
+    ASSERT_FALSE(InView(f.camera, aside));
+    f.items.push_back(aside);
+    PixelImage withAside = Draw(f);
+    EXPECT_EQ(r.Stats().shadowCasters, alone + 1);
+    EXPECT_NEAR(shade(withAside, spot), shade(im, spot), 1);
+}
+
+// Round meshes seen small, far into fog or only as shadows are drawn from coarser levels:
+// far fewer triangles, and a picture the player cannot tell from the full-detail one.
+TEST(GlRendererTest, CoarserLevelsOfRoundMeshesLookTheSame) {
+    REQUIRE_GL();
+    auto& r = GlTestContext::Get().Renderer();
+    FrameDesc f = BaseFrame();
+    f.camera = LookAt({0, 1.6f, -2}, {0, 1.2f, 8});
+    f.camera.clearColor = {0.25f, 0.28f, 0.33f, 1};
+    f.fog.mode = FogMode::ExponentialSquared;
+    f.fog.color = {0.25f, 0.28f, 0.33f};
+    f.fog.density = 0.06f;
+    f.items.push_back(Item(MeshKind::Plane, {0, 0, 10}, {40, 1, 40}, {0.5f, 0.55f, 0.45f}));
+    // Rows of squat "trees" from a metre away to deep in the fog.
+    const MeshKind kinds[] = {MeshKind::Sphere, MeshKind::Cylinder, MeshKind::Capsule};
+    for (int row = 0; row < 6; ++row)
+        for (int col = -2; col <= 2; ++col) {
+            const glm::vec3 at{col * 1.6f + row * 0.3f, 0.8f, 1 + row * 4.0f};
+            const MeshKind kind = kinds[(row + col + 2) % 3];
+            const glm::vec3 size = kind == MeshKind::Sphere ? glm::vec3(1.4f, 1.6f, 1.3f)
+                                                            : glm::vec3(0.6f, 0.8f, 0.6f);
+            f.items.push_back(Item(kind, at, size, {0.25f, 0.35f, 0.3f}));
+        }
+    LightDesc moon;
+    moon.type = LightType::Directional;
+    moon.direction = glm::normalize(glm::vec3(0.4f, -1, 0.5f));
+    moon.intensity = 1.5f;
+    f.lights.push_back(moon);
+    f.lights.push_back(PointLight({0.5f, 2.5f, 3}, 6, 3));
+
+    r.SetLevelOfDetail(false);
+    PixelImage full = Draw(f);
+    const RenderStats fullStats = r.Stats();
+    r.SetLevelOfDetail(true);
+    PixelImage coarse = Draw(f);
+    const RenderStats coarseStats = r.Stats();
+
+    EXPECT_LT(coarseStats.triangles * 2, fullStats.triangles);
+    EXPECT_LT(coarseStats.shadowTriangles * 2, fullStats.shadowTriangles);
+    EXPECT_EQ(coarseStats.itemsDrawn, fullStats.itemsDrawn);
+    ASSERT_EQ(full.rgba.size(), coarse.rgba.size());
+    // The same picture but for outlines (and shadow edges) moved by up to a pixel: each
+    // pixel of the coarse picture is found within one pixel of the same place in the full one.
+    auto off = [](const PixelImage& a, int i, const PixelImage& b, int j) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c)
+            worst = std::max(worst, std::abs(int(a.rgba[i * 4 + c]) - int(b.rgba[j * 4 + c])));
+        return worst;
+    };
+    int changed = 0, strayed = 0;
+    for (int y = 0; y < full.height; ++y)
+        for (int x = 0; x < full.width; ++x) {
+            const int i = y * full.width + x;
+            if (off(coarse, i, full, i) <= 6) continue;
+            ++changed;
+            int best = 255;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = std::clamp(x + dx, 0, full.width - 1);
+                    const int ny = std::clamp(y + dy, 0, full.height - 1);
+                    best = std::min(best, off(coarse, i, full, ny * full.width + nx));
+                }
+            strayed += best > 12;
+        }
+    const int pixels = full.width * full.height;
+    EXPECT_LT(changed, pixels / 20) << "pixels changed by more than 6 levels";
+    EXPECT_LT(strayed, pixels / 200) << "pixels not found within a pixel of the full picture";
 }
 
 // Unlit, spot-lit, shadowed and plain draws each run their own build of the scene shader;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -22,36 +23,107 @@ constexpr MeshKind kAllMeshes[] = {MeshKind::Box,    MeshKind::Plane,    MeshKin
                                    MeshKind::Sphere, MeshKind::Cylinder, MeshKind::Capsule};
 
 TEST(MeshBuilderTest, EveryMeshIsWellFormed) {
-    for (MeshKind kind : kAllMeshes) {
+    for (MeshKind kind : kAllMeshes)
+        for (int detail = 0; detail < MeshBuilder::DetailLevels; ++detail) {
+            SCOPED_TRACE(static_cast<int>(kind));
+            SCOPED_TRACE(detail);
+            MeshData mesh = MeshBuilder::Build(kind, detail);
+            ASSERT_FALSE(mesh.indices.empty());
+            ASSERT_EQ(mesh.indices.size() % 3, 0u);
+            for (uint32_t i : mesh.indices) ASSERT_LT(i, mesh.vertices.size());
+            for (const auto& v : mesh.vertices) {
+                EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
+                EXPECT_GE(v.uv.x, 0.0f);
+                EXPECT_LE(v.uv.x, 1.0f);
+                EXPECT_GE(v.uv.y, 0.0f);
+                EXPECT_LE(v.uv.y, 1.0f);
+            }
+            // Culling depends on this: every triangle faces where its normals point.
+            for (size_t t = 0; t < mesh.indices.size(); t += 3) {
+                const auto& a = mesh.vertices[mesh.indices[t]];
+                const auto& b = mesh.vertices[mesh.indices[t + 1]];
+                const auto& c = mesh.vertices[mesh.indices[t + 2]];
+                glm::vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+                ASSERT_GT(glm::dot(face, a.normal + b.normal + c.normal), 0.0f)
+                    << "triangle " << t / 3;
+            }
+            // The culling bounds must hold the whole mesh.
+            Aabb bounds = MeshBounds(kind);
+            for (const auto& v : mesh.vertices) {
+                EXPECT_TRUE(glm::all(glm::greaterThanEqual(v.position, bounds.min - 1e-5f)));
+                EXPECT_TRUE(glm::all(glm::lessThanEqual(v.position, bounds.max + 1e-5f)));
+            }
+            EXPECT_NEAR(glm::distance(mesh.boundsMin, bounds.min), 0.0f, 1e-4f);
+            EXPECT_NEAR(glm::distance(mesh.boundsMax, bounds.max), 0.0f, 1e-4f);
+        }
+}
+
+// A coarser level is only worth drawing if it is much lighter, and it is only safe to draw
+// if its outline strays no more than OutlineError says: the renderer picks levels by it.
+TEST(MeshBuilderTest, CoarserLevelsAreLighterAndStrayAsStated) {
+    const MeshKind round[] = {MeshKind::Sphere, MeshKind::Cylinder, MeshKind::Capsule};
+    for (MeshKind kind : round) {
         SCOPED_TRACE(static_cast<int>(kind));
-        MeshData mesh = MeshBuilder::Build(kind);
-        ASSERT_FALSE(mesh.indices.empty());
-        ASSERT_EQ(mesh.indices.size() % 3, 0u);
-        for (uint32_t i : mesh.indices) ASSERT_LT(i, mesh.vertices.size());
-        for (const auto& v : mesh.vertices) {
-            EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
-            EXPECT_GE(v.uv.x, 0.0f);
-            EXPECT_LE(v.uv.x, 1.0f);
-            EXPECT_GE(v.uv.y, 0.0f);
-            EXPECT_LE(v.uv.y, 1.0f);
+        EXPECT_TRUE(MeshBuilder::IsRound(kind));
+        size_t previous = 0;
+        for (int detail = 0; detail < MeshBuilder::DetailLevels; ++detail) {
+            MeshData mesh = MeshBuilder::Build(kind, detail);
+            if (detail > 0) {
+                EXPECT_LE(mesh.indices.size() * 2, previous) << detail;
+            }
+            previous = mesh.indices.size();
+            // Every vertex sits on the true surface, so the outline falls inside it, and at
+            // worst by the stated share of the radius (midway along an edge of the widest ring).
+            float nearest = 1;
+            for (size_t t = 0; t < mesh.indices.size(); t += 3)
+                for (int e = 0; e < 3; ++e) {
+                    glm::vec3 a = mesh.vertices[mesh.indices[t + e]].position;
+                    glm::vec3 b = mesh.vertices[mesh.indices[t + (e + 1) % 3]].position;
+                    const float ra = glm::length(glm::vec2(a.x, a.z));
+                    const float rb = glm::length(glm::vec2(b.x, b.z));
+                    // Only edges along the widest ring (a cylinder's rim, an equator).
+                    if (std::abs(a.y - b.y) > 1e-6f || ra < 0.499f || rb < 0.499f) continue;
+                    glm::vec3 mid = (a + b) * 0.5f;
+                    nearest = std::min(nearest, glm::length(glm::vec2(mid.x, mid.z)) / 0.5f);
+                }
+            EXPECT_NEAR(1 - nearest, MeshBuilder::OutlineError(detail), 1e-4f) << detail;
         }
-        // Culling depends on this: every triangle faces where its normals point.
-        for (size_t t = 0; t < mesh.indices.size(); t += 3) {
-            const auto& a = mesh.vertices[mesh.indices[t]];
-            const auto& b = mesh.vertices[mesh.indices[t + 1]];
-            const auto& c = mesh.vertices[mesh.indices[t + 2]];
-            glm::vec3 face = glm::cross(b.position - a.position, c.position - a.position);
-            ASSERT_GT(glm::dot(face, a.normal + b.normal + c.normal), 0.0f) << "triangle " << t / 3;
-        }
-        // The culling bounds must hold the whole mesh.
-        Aabb bounds = MeshBounds(kind);
-        for (const auto& v : mesh.vertices) {
-            EXPECT_TRUE(glm::all(glm::greaterThanEqual(v.position, bounds.min - 1e-5f)));
-            EXPECT_TRUE(glm::all(glm::lessThanEqual(v.position, bounds.max + 1e-5f)));
-        }
-        EXPECT_NEAR(glm::distance(mesh.boundsMin, bounds.min), 0.0f, 1e-4f);
-        EXPECT_NEAR(glm::distance(mesh.boundsMax, bounds.max), 0.0f, 1e-4f);
     }
+    for (MeshKind kind : {MeshKind::Box, MeshKind::Plane, MeshKind::Quad}) {
+        EXPECT_FALSE(MeshBuilder::IsRound(kind));
+        EXPECT_EQ(MeshBuilder::Build(kind, 2).indices, MeshBuilder::Build(kind, 0).indices);
+    }
+}
+
+TEST(MeshBuilderTest, DetailForPicksTheCoarsestLevelWithinTolerance) {
+    // Outline errors: level 1 strays by 1.92 % of the radius, level 2 by 7.61 %.
+    struct Case {
+        const char* what;
+        float radius, allowed;
+        int detail;
+    };
+    const Case cases[] = {
+        {"large and near", 1, 0.01f, 0},
+        {"just short of level 1", 1, 0.019f, 0},
+        {"just inside level 1", 1, 0.0195f, 1},
+        {"between", 1, 0.05f, 1},
+        {"just inside level 2", 1, 0.077f, 2},
+        {"tiny", 0.05f, 0.004f, 2},
+        {"large, the same stray", 10, 0.077f, 0},
+        {"nothing allowed", 1, 0, 0},
+        {"no radius", 0, 0.1f, 0},
+        {"not a number", 1, std::nanf(""), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MeshBuilder::DetailFor(c.radius, c.allowed), c.detail) << c.what;
+    // Never finer for something further away.
+    int last = 0;
+    for (float allowed = 0.001f; allowed < 1; allowed *= 1.1f) {
+        int d = MeshBuilder::DetailFor(1, allowed);
+        EXPECT_GE(d, last) << allowed;
+        last = d;
+    }
+    EXPECT_EQ(last, MeshBuilder::DetailLevels - 1);
 }
 
 TEST(MeshBuilderTest, ClosedMeshesEncloseTheirVolume) {
@@ -222,6 +294,50 @@ TEST(FrustumTest, InViewByPlacement) {
         item.model = glm::scale(glm::translate(glm::mat4(1), c.position), glm::vec3(c.scale));
         EXPECT_EQ(InView(cam, item), c.visible) << c.what;
     }
+}
+
+TEST(FrustumTest, ShadowReachRunsDownTheLightToTheFloor) {
+    const Aabb caster{{-0.5f, 2, -0.5f}, {0.5f, 3, 0.5f}};  // a box 2 to 3 m up
+    const float down45 = std::sqrt(0.5f);
+    struct Case {
+        const char* what;
+        glm::vec3 light;
+        float floorY;
+        Aabb reach;
+    };
+    const float far = 1e30f;
+    const Case cases[] = {
+        {"straight down", {0, -1, 0}, 0, {{-0.5f, 0, -0.5f}, {0.5f, 3, 0.5f}}},
+        // The top reaches the floor 3 m along x; the length of the direction does not count.
+        {"slanted", {2 * down45, -2 * down45, 0}, 0, {{-0.5f, 0, -0.5f}, {3.5f, 3, 0.5f}}},
+        {"floor above the caster", {0, -1, 0}, 4, caster},
+        {"floor between", {0, -1, 0}, 2.5f, {{-0.5f, 2, -0.5f}, {0.5f, 3, 0.5f}}},
+        {"light along the ground", {1, 0, 0}, 0, {glm::vec3(-far), glm::vec3(far)}},
+        {"light from below", {0, 1, 0}, 0, {glm::vec3(-far), glm::vec3(far)}},
+        {"nothing takes shadows",
+         {0, -1, 0},
+         std::numeric_limits<float>::infinity(),
+         {glm::vec3(-far), glm::vec3(far)}},
+    };
+    for (const auto& c : cases) {
+        Aabb r = ShadowReach(caster, c.light, c.floorY);
+        EXPECT_NEAR(glm::distance(r.min, c.reach.min) / glm::length(c.reach.min - c.reach.max), 0,
+                    1e-5f)
+            << c.what;
+        EXPECT_NEAR(glm::distance(r.max, c.reach.max) / glm::length(c.reach.min - c.reach.max), 0,
+                    1e-5f)
+            << c.what;
+    }
+    // What the renderer asks of it: a caster above and out of view whose shadow falls in
+    // view is kept; one whose shadow falls behind the camera is not.
+    const Frustum view =
+        Frustum::FromViewProjection(LookAt({0, 1.6f, 0}, {0, 1.6f, 1}).ViewProjection());
+    const glm::vec3 moon{0, -1, 0.6f};
+    const Aabb overhead{{-0.5f, 20, 4}, {0.5f, 21, 5}};
+    const Aabb behind{{-0.5f, 20, -6}, {0.5f, 21, -5}};
+    EXPECT_FALSE(view.Intersects(overhead));
+    EXPECT_TRUE(view.Intersects(ShadowReach(overhead, moon, 0)));
+    EXPECT_FALSE(view.Intersects(ShadowReach(behind, {0, -1, -0.6f}, 0)));
 }
 
 TEST(FrustumTest, TransformedBoundsHoldTheTurnedBox) {

@@ -96,6 +96,50 @@ TEST_P(NavigationTest, APanelOverTheOthersTakesTheKeysAndBackPressesItsCancel) {
     EXPECT_EQ(FocusedName(), "Play") << "the menu's again once the panel is gone";
 }
 
+// Menus that stand in for one another on one canvas (a menu, its submenu, the submenu's own):
+// each starts at its first control, and going back puts the focus on the button that opened
+// it, level by level, or straight to the first level's when a jump skips the ones between.
+TEST_P(NavigationTest, BackFromASubmenuFocusesTheButtonThatOpenedIt) {
+    Engine::SceneObject& canvas = MakeCanvas();
+    Engine::SceneObject& menu = MakePanel("Menu", canvas, {0, 0}, {600, 600});
+    MakeButton("Play", menu, {0, 150});
+    MakeButton("Options", menu, {0, 0});
+    Engine::SceneObject& options = MakePanel("OptionsPanel", canvas, {0, 0}, {600, 600});
+    MakeButton("Language", options, {0, 150});
+    MakeButton("Advanced", options, {0, 0});
+    Engine::SceneObject& advanced = MakePanel("AdvancedPanel", canvas, {0, 0}, {600, 600});
+    MakeButton("Reset", advanced, {0, 150});
+    options.SetActive(false);
+    advanced.SetActive(false);
+    auto swap = [&](Engine::SceneObject& from, Engine::SceneObject& to) {
+        from.SetActive(false);
+        to.SetActive(true);
+        Step();
+    };
+    Step();
+    Do(Press::Down);
+    ASSERT_EQ(FocusedName(), "Options");
+
+    swap(menu, options);
+    EXPECT_EQ(FocusedName(), "Language");
+    Do(Press::Down);
+    swap(options, advanced);
+    EXPECT_EQ(FocusedName(), "Reset");
+    swap(advanced, options);
+    EXPECT_EQ(FocusedName(), "Advanced");
+    swap(options, menu);
+    EXPECT_EQ(FocusedName(), "Options");
+
+    // Down two levels, then home at once.
+    swap(menu, options);
+    Do(Press::Down);
+    swap(options, advanced);
+    swap(advanced, menu);
+    EXPECT_EQ(FocusedName(), "Options");
+    swap(menu, options);
+    EXPECT_EQ(FocusedName(), "Language") << "a submenu opened again starts at its top";
+}
+
 TEST_P(NavigationTest, WhileTheCursorIsLockedTheKeysBelongToTheGame) {
     Engine::SceneObject& canvas = MakeCanvas();
     MakeButton("Hint", canvas, {0, 0});
