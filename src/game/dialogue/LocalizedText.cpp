@@ -6,6 +6,7 @@
 #include "game/dialogue/UiText.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/ui/TextShaper.h"
 
 namespace Dusklore {
 namespace {
@@ -37,10 +38,33 @@ bool Misfits(Engine::TextLabel& text) {
     return layout.overflowsVertically && (layout.LineCount() > 1 || text.Truncates());
 }
 
+// A line of Arabic or Persian that opens on a Latin word ("Esc", "Start", the game's name)
+// would be laid out left to right from that word on, its full stop at the wrong end. A
+// right-to-left mark in front of such a line keeps it in the language's direction (a line
+// with no right-to-left letter at all is left as it is).
+std::string InReadingDirection(std::string text, int language) {
+    if (!Language(language).rightToLeft) return text;
+    static constexpr std::string_view kRightToLeftMark = "\u200F";
+    std::string out;
+    out.reserve(text.size() + 3 * kRightToLeftMark.size());
+    size_t begin = 0;
+    while (begin <= text.size()) {
+        size_t end = text.find('\n', begin);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view line(text.data() + begin, end - begin);
+        if (Engine::TextShaper::NeedsBidi(line) && !Engine::TextShaper::IsRightToLeft(line))
+            out += kRightToLeftMark;
+        out += line;
+        if (end < text.size()) out += '\n';
+        begin = end + 1;
+    }
+    return out;
+}
+
 std::string Compose(const std::string& key, const Args& args, int language) {
     std::string shown = UiText::Get(key, language);
     for (const auto& [name, value] : args) shown = UiText::Fill(std::move(shown), {{name, value}});
-    return shown;
+    return InReadingDirection(std::move(shown), language);
 }
 
 bool PadPlayed() {

@@ -76,6 +76,7 @@ struct ResourceState {
     std::vector<std::filesystem::path> dirs;
     std::unordered_map<std::string, std::shared_ptr<Asset>> cache;
     std::unordered_map<std::string, bool> warned;
+    std::unordered_map<std::string, std::string> failed;  // key: why it did not load
 };
 
 }  // namespace Engine

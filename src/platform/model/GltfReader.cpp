@@ -228,6 +228,43 @@ private:
         }
     }
 
+    // glTF's filter and wrap codes are OpenGL's; a filter left out is ours to choose.
+    static ModelSampler Sampler(const tinygltf::Sampler& src) {
+        constexpr int kNearest = 9728, kNearestMipmapNearest = 9984, kLinearMipmapNearest = 9985,
+                      kNearestMipmapLinear = 9986, kLinear = 9729, kClamp = 33071, kMirror = 33648;
+        ModelSampler s;
+        s.nearestMagnified = src.magFilter == kNearest;
+        switch (src.minFilter) {
+            case kNearest:
+                s.nearestMinified = true;
+                s.mipmaps = false;
+                break;
+            case kLinear:
+                s.mipmaps = false;
+                break;
+            case kNearestMipmapNearest:
+                s.nearestMinified = true;
+                s.nearestMipmap = true;
+                break;
+            case kLinearMipmapNearest:
+                s.nearestMipmap = true;
+                break;
+            case kNearestMipmapLinear:
+                s.nearestMinified = true;
+                break;
+            default:  // linear between linear mipmaps, or left out
+                break;
+        }
+        auto wrap = [](int code) {
+            return code == kClamp    ? ModelSampler::Wrap::Clamp
+                   : code == kMirror ? ModelSampler::Wrap::Mirror
+                                     : ModelSampler::Wrap::Repeat;
+        };
+        s.wrapS = wrap(src.wrapS);
+        s.wrapT = wrap(src.wrapT);
+        return s;
+    }
+
     void ReadMaterials() {
         for (size_t i = 0; i < in_.materials.size(); ++i) {
             const tinygltf::Material& src = in_.materials[i];
@@ -250,6 +287,7 @@ private:
                          "not read)");
                 At(out_.images, t.source, "picture");
                 m.image = t.source;
+                if (t.sampler >= 0) m.sampler = Sampler(At(in_.samplers, t.sampler, "sampler"));
             }
             if (src.emissiveFactor.size() == 3)
                 m.emissive = glm::clamp(

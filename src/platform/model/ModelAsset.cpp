@@ -53,20 +53,27 @@ std::shared_ptr<const ModelAsset> ModelAsset::Load(std::string_view pathView) {
     const std::string key = "model|" + path;
     if (auto it = state.cache.find(key); it != state.cache.end())
         return std::static_pointer_cast<const ModelAsset>(it->second);
+    // A broken model named by many objects is read and reported once.
+    if (auto it = state.failed.find(key); it != state.failed.end()) throw LoadError(it->second);
 
-    const std::filesystem::path assets = Runtime::Current().Options().assetsDir;
-    const std::filesystem::path file = assets / path;
-    std::error_code ec;
-    if (assets.empty() || !std::filesystem::is_regular_file(file, ec))
-        throw LoadError(path + ": no such model file");
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) throw LoadError(path + ": the file cannot be read");
-    std::shared_ptr<ModelAsset> model = Read(bytes, path);
-    model->path = path;
-    state.cache[key] = model;
-    return model;
+    try {
+        const std::filesystem::path assets = Runtime::Current().Options().assetsDir;
+        const std::filesystem::path file = assets / path;
+        std::error_code ec;
+        if (assets.empty() || !std::filesystem::is_regular_file(file, ec))
+            throw LoadError(path + ": no such model file");
+        std::ifstream in(file, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof()) throw LoadError(path + ": the file cannot be read");
+        std::shared_ptr<ModelAsset> model = Read(bytes, path);
+        model->path = path;
+        state.cache[key] = model;
+        return model;
+    } catch (const LoadError& e) {
+        state.failed[key] = e.what();
+        throw;
+    }
 }
 
 }  // namespace Engine

@@ -58,10 +58,23 @@ struct ModelMesh {
     bool skinned = false;
 };
 
+// How a material's picture is sampled, as the file's sampler says; what the file leaves out
+// is linear, through mipmaps, repeating.
+struct ModelSampler {
+    enum class Wrap { Repeat, Mirror, Clamp };
+    bool nearestMagnified = false;  // enlarged texel by texel (sharp pixels) instead of smoothly
+    bool nearestMinified = false;   // shrunk by picking texels instead of averaging them
+    bool mipmaps = true;            // shrunk through mipmaps
+    bool nearestMipmap = false;     // from the nearest mipmap instead of between two
+    Wrap wrapS = Wrap::Repeat, wrapT = Wrap::Repeat;
+    bool operator==(const ModelSampler&) const = default;
+};
+
 struct ModelMaterial {
     std::string name;
     Vec4 baseColor{1, 1, 1, 1};  // linear, as glTF stores it; alpha multiplies opacity
     int image = -1;              // the base colour picture (sRGB), or -1
+    ModelSampler sampler;        // how `image` is sampled
     Vec3 emissive{0};            // linear
     float roughness = 1;
     bool unlit = false;  // KHR_materials_unlit
@@ -132,7 +145,8 @@ public:
                                             const std::string& name);
     // The model at `path` under the runtime's assets folder ("models/Doll.glb"), read once
     // and shared; throws LoadError when the path is not a model's, the file is missing or
-    // it does not read.
+    // it does not read. A file that failed is not read again: naming it once more throws
+    // the first error again.
     static std::shared_ptr<const ModelAsset> Load(std::string_view path);
     // Whether `path` has the shape of a model path: relative, inside the assets folder,
     // ending in ".glb".

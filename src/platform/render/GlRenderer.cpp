@@ -1154,12 +1154,25 @@ bool GlRenderer::UpdateTexture(uint32_t id, int width, int height, int channels,
         t.height = height;
         t.channels = channels;
         ApplySwizzle(channels);
-        GLint wrap = t.options.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                        t.options.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        const TextureOptions& o = t.options;
+        auto wrap = [&](const std::optional<TextureWrap>& axis) -> GLint {
+            const TextureWrap w =
+                axis.value_or(o.repeat ? TextureWrap::Repeat : TextureWrap::Clamp);
+            return w == TextureWrap::Repeat   ? GL_REPEAT
+                   : w == TextureWrap::Mirror ? GL_MIRRORED_REPEAT
+                                              : GL_CLAMP_TO_EDGE;
+        };
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap(o.wrapS));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap(o.wrapT));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                        o.nearestMagnified ? GL_NEAREST : GL_LINEAR);
+        GLint minify = o.nearestMinified ? GL_NEAREST : GL_LINEAR;
+        if (o.mipmaps) {
+            minify = o.nearestMinified
+                         ? (o.nearestMipmap ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_LINEAR)
+                         : (o.nearestMipmap ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minify);
     }
     if (t.options.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     return true;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,15 @@
 
 namespace Engine {
 
+enum class TextureWrap { Clamp, Repeat, Mirror };
+
 struct TextureOptions {
     bool repeat = false;   // wrap instead of clamping (tiling a picture over a wall)
     bool mipmaps = false;  // for pictures seen small and far in the scene
+    // A model's sampler: texel by texel when enlarged or shrunk, the nearest mipmap only, and
+    // a wrap per axis that wins over `repeat`.
+    bool nearestMagnified = false, nearestMinified = false, nearestMipmap = false;
+    std::optional<TextureWrap> wrapS, wrapT;
 };
 
 struct RenderStats {

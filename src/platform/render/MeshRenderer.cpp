@@ -1,5 +1,7 @@
 #include "platform/render/MeshRenderer.h"
 
+#include <algorithm>
+
 #include "platform/core/Registry.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
@@ -67,6 +69,11 @@ void MeshRenderer::SetModel(std::shared_ptr<const ModelAsset> model) {
     }
     nodes_.assign(model_->nodes.size(), {});
     Runtime& runtime = Runtime::Current();
+    // What the scene already hangs below this object (a prop held in a hand, authored as
+    // "Model/RightArm/RightHand/Spell"), to be carried onto the model's nodes once spawned.
+    std::vector<Transform*> authored;
+    for (int c = 0; c < GetTransform().ChildCount(); ++c)
+        authored.push_back(GetTransform().GetChild(c));
     // Parents come before children in the model, so one pass in order builds the tree.
     std::vector<bool> wanted(model_->nodes.size(), false);
     for (int t : tops) wanted[size_t(t)] = true;
@@ -104,6 +111,32 @@ void MeshRenderer::SetModel(std::shared_ptr<const ModelAsset> model) {
     if (picked >= 0) addPart(picked, -1);
     for (size_t i = 0; i < nodes_.size(); ++i)
         if (nodes_[i].Get()) addPart(static_cast<int>(i), static_cast<int>(i));
+    for (Transform* t : authored) CarryOnto(*t, GetTransform());
+}
+
+// An authored object named like a model node at the same place, with no components of its
+// own, stands for that node: what hangs below it moves onto the node (keeping its local
+// placement). Anything else stays where the scene put it.
+void MeshRenderer::CarryOnto(Transform& authored, Transform& under) {
+    SceneObject& o = authored.Owner();
+    Transform* node = nullptr;
+    for (const Ref<Transform>& n : nodes_) {
+        Transform* t = n.Get();
+        if (t && t != &authored && t->Parent() == &under && t->Owner().name == o.name) node = t;
+    }
+    const bool bare = std::all_of(o.Components().begin(), o.Components().end(),
+                                  [&](const auto& c) { return c.get() == &authored; });
+    if (!node || !bare) {
+        if (authored.Parent() != &under) authored.SetParent(&under, false);
+        return;
+    }
+    std::vector<Transform*> below;
+    for (int c = 0; c < authored.ChildCount(); ++c) below.push_back(authored.GetChild(c));
+    for (Transform* t : below) CarryOnto(*t, *node);
+    // The stand-in is the scene's to destroy (a refused load takes back all it made): it
+    // stays, empty and switched off, below the node, out of every path the scene names.
+    o.SetActive(false);
+    authored.SetParent(node, false);
 }
 
 Transform* MeshRenderer::NodeObject(int node) const {

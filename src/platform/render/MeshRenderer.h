@@ -19,6 +19,9 @@
 // that node's mesh at this object (the node's own placement dropped), with the node's
 // children spawned below. The model's materials paint it; the renderer's surface tints
 // them (its colour multiplies theirs, so fades work alike) and adds its named floats.
+// Children the scene gives the object under a node's path ("Model/RightArm/RightHand/Spell",
+// with empty stand-ins for the nodes) end up on the spawned nodes, so a held prop follows
+// the hand that holds it (and goes with the nodes when the model is replaced).
 
 #include <cstdint>
 #include <memory>
@@ -88,6 +91,7 @@ public:
 
 private:
     friend class RenderSystem;
+    void CarryOnto(Transform& authored, Transform& under);
     bool visible_ = false;
     // The bounds are asked for every frame and most objects never move: they are kept until
     // the transform or the mesh changes.

@@ -51,13 +51,30 @@ Material ModelSurface(const ModelMaterial* material, const Material& tint, uint3
     return m;
 }
 
+TextureOptions TextureFor(const ModelSampler& sampler) {
+    auto wrap = [](ModelSampler::Wrap w) {
+        return w == ModelSampler::Wrap::Clamp    ? TextureWrap::Clamp
+               : w == ModelSampler::Wrap::Mirror ? TextureWrap::Mirror
+                                                 : TextureWrap::Repeat;
+    };
+    TextureOptions o;
+    o.repeat = true;
+    o.mipmaps = sampler.mipmaps;
+    o.nearestMagnified = sampler.nearestMagnified;
+    o.nearestMinified = sampler.nearestMinified;
+    o.nearestMipmap = sampler.nearestMipmap;
+    o.wrapS = wrap(sampler.wrapS);
+    o.wrapT = wrap(sampler.wrapT);
+    return o;
+}
+
 ModelUploads::ModelUploads(GlRenderer& renderer) : renderer_(renderer) {}
 
 ModelUploads::~ModelUploads() {
     for (auto& [key, entry] : entries_) {
         for (auto& mesh : entry.meshes)
             for (uint32_t id : mesh) renderer_.UnregisterMesh(id);
-        for (uint32_t id : entry.images) renderer_.UnregisterTexture(id);
+        for (uint32_t id : entry.registered) renderer_.UnregisterTexture(id);
     }
 }
 
@@ -66,9 +83,21 @@ const ModelUploads::Entry& ModelUploads::For(const std::shared_ptr<const ModelAs
     Entry& e = it->second;
     if (!made) return e;
     e.model = model;
-    for (const ModelImage& image : model->images)
-        e.images.push_back(renderer_.RegisterTexture(
-            image.width, image.height, 4, image.rgba.data(), {.repeat = true, .mipmaps = true}));
+    // One texture per picture and way of sampling it; materials sharing both share it.
+    std::vector<std::pair<const ModelMaterial*, uint32_t>> uploaded;
+    for (const ModelMaterial& material : model->materials) {
+        uint32_t id = 0;
+        for (const auto& [other, texture] : uploaded)
+            if (other->image == material.image && other->sampler == material.sampler) id = texture;
+        if (!id && material.image >= 0) {
+            const ModelImage& image = model->images[size_t(material.image)];
+            id = renderer_.RegisterTexture(image.width, image.height, 4, image.rgba.data(),
+                                           TextureFor(material.sampler));
+            e.registered.push_back(id);
+        }
+        uploaded.emplace_back(&material, id);
+        e.textures.push_back(id);
+    }
     for (const ModelMesh& mesh : model->meshes) {
         e.meshes.emplace_back();
         for (const ModelPrimitive& p : mesh.primitives)
@@ -100,8 +129,7 @@ void ModelUploads::Describe(const MeshRenderer& r, std::vector<DrawItem>& items)
             item.model = at->LocalToWorld();
             const ModelMaterial* material =
                 prim.material >= 0 ? &model->materials[size_t(prim.material)] : nullptr;
-            const uint32_t texture =
-                material && material->image >= 0 ? e.images[size_t(material->image)] : 0;
+            const uint32_t texture = material ? e.textures[size_t(prim.material)] : 0;
             item.material = ModelSurface(material, tint, texture);
             item.castShadows = r.castShadows;
             item.receiveShadows = r.receiveShadows;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/GlRenderer.h"
 #include "platform/render/RenderTypes.h"
 
 namespace Engine {
@@ -18,11 +19,15 @@ class GlRenderer;
 class MeshRenderer;
 class ModelAsset;
 struct ModelMaterial;
+struct ModelSampler;
 
 // The surface a model's material is drawn with, tinted by the renderer's own `tint` (its
 // colour and alpha multiply, its named floats are added, unlit wins) and painted with the
 // registered picture `texture` (0: none).
 Material ModelSurface(const ModelMaterial* material, const Material& tint, uint32_t texture);
+
+// How a picture sampled so is uploaded.
+TextureOptions TextureFor(const ModelSampler& sampler);
 
 class ModelUploads {
 public:
@@ -37,7 +42,8 @@ private:
     struct Entry {
         std::shared_ptr<const ModelAsset> model;    // keeps the key's address ours
         std::vector<std::vector<uint32_t>> meshes;  // per mesh, per primitive
-        std::vector<uint32_t> images;
+        std::vector<uint32_t> textures;    // per material: its picture as it samples it, or 0
+        std::vector<uint32_t> registered;  // each texture once
     };
     const Entry& For(const std::shared_ptr<const ModelAsset>& model);
 

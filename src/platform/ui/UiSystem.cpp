@@ -686,12 +686,10 @@ void UiSystem::KeepFocusInScope() {
     for (const NavEntry* e : scope)
         if (!first || (e->nav->IsFirstFocus() && !first->nav->IsFirstFocus())) first = e;
     // A panel the player comes back to has the focus where they left it.
+    Component* next = first->control.Get();
     for (const auto& [canvas, control] : focusByRoot_)
-        if (canvas.Get() == root && WasShown(control.Get())) {
-            focusOnCanvas(control.Get());
-            return;
-        }
-    focusOnCanvas(first->control.Get());
+        if (canvas.Get() == root && WasShown(control.Get())) next = control.Get();
+    focusOnCanvas(next);
 }
 
 void UiSystem::AppendFocusFrame() {

@@ -136,6 +136,34 @@ TEST_F(UiTextTest, ALeftAlignedLabelSitsOnTheRightInArabicAndPersianLikeTheDialo
     EXPECT_EQ(text->HorizontalAlignment(), HorizontalAlign::Center);
 }
 
+// Arabic and Persian lines that open on a Latin word ("Esc", "Start", the game's name) still
+// run right to left, so the word stands at the right and the full stop at the left; a line
+// with no Arabic letter, and every line of a left-to-right language, keep their direction.
+TEST_F(UiTextTest, ARightToLeftLineThatOpensOnALatinWordKeepsItsLanguagesDirection) {
+    const struct {
+        int row;
+        const char* key;
+        bool rightToLeft;
+    } cases[] = {
+        {kArabic, "pause.keys", true},             // "Esc للاستئناف، ..."
+        {kArabic, "pause.keys_pad", true},         // "Start أو B ..."
+        {kPersian, "sandbox.consent_body", true},  // opens on "Dusklore"
+        {kArabic, "menu.tagline", true},
+        {kArabic, "controls.key.shift", false},  // "Shift": nothing to turn
+        {0, "pause.keys", false},
+        {kJapanese, "pause.keys", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " in row " + std::to_string(c.row));
+        SetLanguage(c.row);
+        Label(c.key, {1600, 80}, 32, HorizontalAlign::Left);
+        Frames(1);
+        const LayoutResult& layout = text->Layout();
+        ASSERT_FALSE(layout.lines.empty());
+        EXPECT_EQ(layout.lines[0].rightToLeft, c.rightToLeft);
+    }
+}
+
 TEST_F(UiTextTest, ATextTooLongForItsRectIsSetSmallerDownToTheFloor) {
     // One line of a long hint in a narrow rect, with no wrapping room: it shrinks, but no
     // further than three quarters of the authored size.

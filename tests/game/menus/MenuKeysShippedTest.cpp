@@ -138,18 +138,26 @@ TEST_P(MenuKeysShippedTest, TheHelpLinesNameTheControlsOfTheDeviceInUse) {
                 Frames(2);
             }
             auto* line = SceneObject::Find(m.line)->GetComponent<TextLabel>();
+            // The words on the line, without the mark that keeps an Arabic line opening on
+            // "Esc" right to left.
+            auto words = [&] {
+                std::string shown = line->Text();
+                for (size_t at; (at = shown.find("\u200F")) != std::string::npos;)
+                    shown.erase(at, std::string("\u200F").size());
+                return shown;
+            };
             ASSERT_TRUE(line->Owner().ActiveInHierarchy());
             const std::string keys = Dusklore::UiText::Get(m.keys, language);
             const std::string pad = Dusklore::UiText::Get(m.pad, language);
             ASSERT_NE(keys, pad);
-            EXPECT_EQ(line->Text(), GetParam().pad ? pad : keys);
+            EXPECT_EQ(words(), GetParam().pad ? pad : keys);
             // The other device, without moving the focus: a key or a button of no use here.
             if (GetParam().pad)
                 Script().Now().Tap(KeyCode::Q);
             else
                 Script().Now().Tap(GamepadButton::North);
             Frames(2);
-            EXPECT_EQ(line->Text(), GetParam().pad ? keys : pad);
+            EXPECT_EQ(words(), GetParam().pad ? keys : pad);
         }
     }
 }

@@ -212,6 +212,47 @@ TEST(ModelAssetTest, ABrokenOrUnsupportedFileSaysWhatIsWrong) {
     }
 }
 
+TEST(ModelAssetTest, APicturesSamplerSaysHowItIsFilteredAndWrapped) {
+    using Engine::ModelSampler;
+    using Wrap = ModelSampler::Wrap;
+    struct Case {
+        const char* sampler;
+        bool nearestMagnified, nearestMinified, mipmaps, nearestMipmap;
+        Wrap s, t;
+    };
+    const Case cases[] = {
+        // Pixel art: texel by texel both ways, held at the edges and mirrored across.
+        {R"({"magFilter": 9728, "minFilter": 9728, "wrapS": 33071, "wrapT": 33648})", true, true,
+         false, false, Wrap::Clamp, Wrap::Mirror},
+        {R"({"magFilter": 9729, "minFilter": 9729})", false, false, false, false, Wrap::Repeat,
+         Wrap::Repeat},
+        {R"({"minFilter": 9985, "wrapT": 33071})", false, false, true, true, Wrap::Repeat,
+         Wrap::Clamp},
+        {R"({"minFilter": 9986})", false, true, true, false, Wrap::Repeat, Wrap::Repeat},
+        {"{}", false, false, true, false, Wrap::Repeat, Wrap::Repeat},  // ours to choose
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sampler);
+        auto model = ModelAsset::Read(EditedFixture([&](nlohmann::json& doc) {
+                                          doc["samplers"][0] = nlohmann::json::parse(c.sampler);
+                                      }),
+                                      "models/sampled.glb");
+        const Engine::ModelMaterial& painted = model->materials[0];
+        ASSERT_GE(painted.image, 0);
+        EXPECT_EQ(painted.sampler.nearestMagnified, c.nearestMagnified);
+        EXPECT_EQ(painted.sampler.nearestMinified, c.nearestMinified);
+        EXPECT_EQ(painted.sampler.mipmaps, c.mipmaps);
+        EXPECT_EQ(painted.sampler.nearestMipmap, c.nearestMipmap);
+        EXPECT_EQ(painted.sampler.wrapS, c.s);
+        EXPECT_EQ(painted.sampler.wrapT, c.t);
+    }
+    // A texture naming no sampler samples the default way.
+    auto model = ModelAsset::Read(
+        EditedFixture([](nlohmann::json& doc) { doc["textures"][0].erase("sampler"); }),
+        "models/unsampled.glb");
+    EXPECT_EQ(model->materials[0].sampler, ModelSampler{});
+}
+
 TEST(ModelAssetTest, LoadFindsModelsUnderTheAssetsFolderOnlyAndSharesThem) {
     const auto root =
         std::filesystem::temp_directory_path() / ("dusk-model-" + std::to_string(::getpid()));
@@ -230,6 +271,29 @@ TEST(ModelAssetTest, LoadFindsModelsUnderTheAssetsFolderOnlyAndSharesThem) {
         for (const char* path : {"models/missing.glb", "../assets/models/figure.glb",
                                  "/etc/figure.glb", "models/figure.json", "models/./figure.glb"}) {
             EXPECT_THROW(ModelAsset::Load(path), Engine::LoadError) << path;
+        }
+
+        // A broken model is read once: naming it again gives the first error, without
+        // reading the file again (here it has been mended meanwhile, and still fails).
+        const auto broken = root / "assets" / "models" / "broken.glb";
+        std::ofstream(broken, std::ios::binary) << "not a model at all";
+        std::string first;
+        try {
+            ModelAsset::Load("models/broken.glb");
+            ADD_FAILURE() << "a broken file loaded";
+        } catch (const Engine::LoadError& e) {
+            first = e.what();
+        }
+        EXPECT_THAT(first, HasSubstr("models/broken.glb"));
+        std::filesystem::copy_file(FixturePath(), broken,
+                                   std::filesystem::copy_options::overwrite_existing);
+        for (int again = 0; again < 2; ++again) {
+            try {
+                ModelAsset::Load("models/broken.glb");
+                ADD_FAILURE() << "the file was read again";
+            } catch (const Engine::LoadError& e) {
+                EXPECT_EQ(e.what(), first);
+            }
         }
     }
     std::filesystem::remove_all(root);

@@ -84,6 +84,35 @@ TEST_F(ModelRenderTest, AModelSpawnsItsNodesAsChildObjects) {
     EXPECT_EQ(r->PartTransform(r->ModelParts()[0]), &thing->GetTransform());
 }
 
+TEST_F(ModelRenderTest, ChildrenAuthoredUnderANodesPathHangFromThatNode) {
+    // A lamp held at the tip: "Armature" and "Root" stand for the model's nodes; "Lamp" has a
+    // renderer of its own and hangs from the tip; "Label" names no node and stays put.
+    WriteScene("Shop", R"({"scene": "Shop", "objects": [
+      {"name": "Thing", "components": [{"type": "MeshRenderer", "fields": {"model": "models/figure.glb"}}],
+       "children": [
+         {"name": "Armature", "children": [{"name": "Root", "children": [{"name": "Tip", "children": [
+           {"name": "Lamp", "position": [0, 0.5, 0], "components": [{"type": "MeshRenderer"}]}]}]}]},
+         {"name": "Label", "position": [2, 0, 0]}
+       ]}]})");
+    runtime->LoadSceneNow("Shop");
+    Step();
+    Engine::SceneObject* thing = Find("Thing");
+    ASSERT_NE(thing, nullptr);
+    Engine::Transform& t = thing->GetTransform();
+    Engine::Transform* lamp = t.Find("Armature/Root/Tip/Lamp");
+    ASSERT_NE(lamp, nullptr) << "the lamp hangs from the model's tip";
+    EXPECT_NEAR(lamp->LocalPosition().y, 0.5f, 1e-6f) << "where the scene placed it on the tip";
+    auto* r = thing->GetComponent<Engine::MeshRenderer>();
+    EXPECT_EQ(lamp->Parent(), r->NodeObject(r->Model()->FindNode("Armature/Root/Tip")));
+    ASSERT_NE(t.Find("Label"), nullptr);
+    EXPECT_EQ(t.Find("Armature"), r->NodeObject(r->Model()->FindNode("Armature")))
+        << "the stand-ins are out of the way";
+
+    // Moving the model's joint carries what it holds.
+    r->NodeObject(r->Model()->FindNode("Armature/Root"))->SetLocalPosition({0, 1, 0});
+    EXPECT_NEAR(lamp->Position().y, 1 + 1 + 0.5f, 1e-5f);
+}
+
 TEST_F(ModelRenderTest, ABadModelReferenceRefusesTheFileNamingTheField) {
     std::ofstream(root_ / "assets" / "models" / "junk.glb") << "this is not a model";
     struct Case {
