@@ -10,6 +10,7 @@
 //   chapter_frame [--scene NAME[@X,Y,Z]]... [--frames N] [--settle N] [--width W] [--height H]
 //                 [--pictures DIR]   (writes each scene's mid-run picture there)
 //                 [--full-detail 1]  (round meshes always at full detail, to compare pictures)
+//                 [--skinning off]   (draws the skinned figures rigid in their bind pose)
 //
 // With no --scene: GameScene2's upstairs hall (the W6 frame), then every chapter at its start.
 
@@ -66,6 +67,7 @@ struct Options {
     int height = 720;
     std::string pictures;  // folder for each scene's mid-run picture, none if empty
     bool fullDetail = false;
+    bool skinning = true;  // off: skinned figures drawn rigid, to weigh what skinning costs
 };
 
 using Bench::Summarise;
@@ -98,8 +100,11 @@ std::vector<Shot> DefaultShots() {
 
 struct Measured {
     Summary frame;
+    Summary submit;  // start of the frame to its commands handed to GL, before the finish
+    // Skinned items: posed this frame (in view or not), and of those drawn.
     double itemsDrawn = 0, drawCalls = 0, triangles = 0, shadowTriangles = 0, lights = 0;
-    double litFraction = 0;
+    double posed = 0, skinned = 0, litFraction = 0;
+    double straight = 0;  // share of frames graded straight into the window (no post pass)
     bool loaded = false;
 };
 
@@ -121,7 +126,7 @@ Measured Measure(const Shot& shot, const Options& opt, Engine::SdlWindow& window
     Services::SandboxOptions sandbox;
     sandbox.seed = 1;
     Services::Registry::Install(*runtime, sandbox);
-    Engine::AddRender(*runtime, &renderer);
+    Engine::AddRender(*runtime, &renderer).SetSkinning(opt.skinning);
     Engine::AddAudio(*runtime, std::make_unique<Engine::SilentAudioBackend>());
     try {
         runtime->LoadSceneNow(shot.scene);
@@ -138,8 +143,9 @@ Measured Measure(const Shot& shot, const Options& opt, Engine::SdlWindow& window
     for (int f = opt.settle, side = 1; f < total; f += kSweepFrames, side = -side)
         script.At(f + 1).HoldAxis("Mouse X", 0.5f * side, kSweepFrames);
 
-    std::vector<double> samples;
+    std::vector<double> samples, submits;
     samples.reserve(opt.frames);
+    submits.reserve(opt.frames);
     Clock::time_point previous{};
     for (int k = 0; k < total; ++k) {
         Clock::time_point start = Clock::now();
@@ -152,12 +158,22 @@ Measured Measure(const Shot& shot, const Options& opt, Engine::SdlWindow& window
                 player->GetTransform().SetPosition(*shot.at);
         runtime->Step(kStep);
         if (sampled >= 0) {
+            // The game's step and the frame's commands (on a software rasteriser this holds
+            // the vertex work, skinning included); the pixels are drawn in the finish.
+            if (sampled > 0)
+                submits.push_back(
+                    std::chrono::duration<double, std::micro>(Clock::now() - start).count());
             const Engine::RenderStats& s = renderer.Stats();
             m.itemsDrawn += s.itemsDrawn;
             m.drawCalls += s.drawCalls;
             m.triangles += s.triangles;
             m.shadowTriangles += s.shadowTriangles;
             m.lights += s.lights;
+            m.skinned += s.skinnedItems;
+            m.straight += s.straightToWindow;
+            for (const Engine::DrawItem& item :
+                 runtime->GetSubsystem<Engine::RenderSystem>()->Frame().items)
+                m.posed += !item.joints.empty();
         }
         // One look at the picture mid-run, so a black screen cannot pass as fast.
         if (sampled == opt.frames / 2) {
@@ -178,7 +194,11 @@ Measured Measure(const Shot& shot, const Options& opt, Engine::SdlWindow& window
     m.triangles /= n;
     m.shadowTriangles /= n;
     m.lights /= n;
+    m.skinned /= n;
+    m.posed /= n;
+    m.straight /= n;
     m.frame = Summarise(samples);
+    m.submit = Summarise(submits);
     runtime->Shutdown();
     runtime->GetSubsystem<Engine::RenderSystem>()->SetRenderer(nullptr);
     return m;
@@ -206,6 +226,8 @@ int main(int argc, char** argv) {
             opt.width = std::max(16, std::atoi(argv[i + 1]));
         } else if (a == "--height") {
             opt.height = std::max(16, std::atoi(argv[i + 1]));
+        } else if (a == "--skinning") {
+            opt.skinning = std::string(argv[i + 1]) != "off";
         } else if (a == "--pictures") {
             opt.pictures = argv[i + 1];
         } else if (a == "--full-detail") {
@@ -251,10 +273,12 @@ int main(int argc, char** argv) {
         std::printf(
             "RESULT chapter_frame_%s %.1f %.1f p99=%.1f,max=%.1f,frames=%d,width=%d,height=%d,"
             "items_drawn=%.1f,draw_calls=%.1f,triangles=%.0f,shadow_triangles=%.0f,lights=%.1f,"
+            "posed_items=%.1f,skinned_drawn=%.1f,submit_median=%.1f,straight=%.2f,"
             "lit_fraction=%.3f\n",
-            shot.label.c_str(), m.frame.median, m.frame.mean, m.frame.p99, m.frame.max, opt.frames,
-            window.DrawableWidth(), window.DrawableHeight(), m.itemsDrawn, m.drawCalls, m.triangles,
-            m.shadowTriangles, m.lights, m.litFraction);
+            (shot.label + (opt.skinning ? "" : "_rigid")).c_str(), m.frame.median, m.frame.mean,
+            m.frame.p99, m.frame.max, opt.frames, window.DrawableWidth(), window.DrawableHeight(),
+            m.itemsDrawn, m.drawCalls, m.triangles, m.shadowTriangles, m.lights, m.posed, m.skinned,
+            m.submit.median, m.straight, m.litFraction);
         std::fflush(stdout);
     }
     std::filesystem::remove_all(dataDir);

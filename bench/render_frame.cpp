@@ -225,11 +225,15 @@ int main(int argc, char** argv) {
     });
 
     Summary b = Summarise(bare), r = Summarise(drawnFrames);
+    // Runs with the rasteriser's thread count set say so in their name.
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    const std::string name =
+        std::string("render_frame") + (threads ? std::string("_threads") + threads : "");
     std::printf(
-        "RESULT render_frame %.1f %.1f bare_median=%.1f,bare_mean=%.1f,ratio=%.2f,p99=%.1f,"
+        "RESULT %s %.1f %.1f bare_median=%.1f,bare_mean=%.1f,ratio=%.2f,p99=%.1f,"
         "max=%.1f,frames=%d,width=%d,height=%d,items_drawn=%.1f,draw_calls=%.1f,lit_fraction=%."
         "3f\n",
-        r.median, r.mean, b.median, b.mean, b.median > 0 ? r.median / b.median : 0.0, r.p99, r.max,
-        opt.frames, w, h, drawn / opt.frames, calls / opt.frames, litPixels);
+        name.c_str(), r.median, r.mean, b.median, b.mean, b.median > 0 ? r.median / b.median : 0.0,
+        r.p99, r.max, opt.frames, w, h, drawn / opt.frames, calls / opt.frames, litPixels);
     return litPixels > 0.01 ? 0 : 2;
 }

@@ -49,13 +49,20 @@ float Attenuation(float d, float range) {
     return w * w / (1 + 25 * x2);
 }
 
+// ToDisplay() of the shaders: x^(1/2.2) on 0..1 within 0.44/255.
+float DisplayGamma(float x) {
+    const float s = std::sqrt(std::clamp(x, 0.0f, 1.0f));
+    return s *
+           (1.3744955f + s * (-1.5773835f + s * (3.1739186f + s * (-3.0800205f + s * 1.1089899f))));
+}
+
 // What the post pass would make of one colour of linear light with no vignette or grain:
 // must match Grade() in the shaders. The clear colour of a frame drawn straight to the
 // window goes through it, so the background matches what the post pass would have shown.
 glm::vec3 GradeColour(glm::vec3 hdr, const PostProfile& p, float brightness) {
     glm::vec3 x = hdr * std::exp2(p.exposure) * 0.6f;
     x = glm::clamp((x * (2.51f * x + 0.03f)) / (x * (2.43f * x + 0.59f) + 0.14f), 0.0f, 1.0f);
-    glm::vec3 col = glm::pow(x, glm::vec3(1 / 2.2f));
+    glm::vec3 col(DisplayGamma(x.r), DisplayGamma(x.g), DisplayGamma(x.b));
     col = glm::max((col - 0.5f) * p.contrast + 0.5f, 0.0f);
     col = glm::max(glm::mix(glm::vec3(Luminance(col)), col, p.saturation), 0.0f);
     col *= p.colorFilter;
@@ -73,7 +80,7 @@ Shaders::PostVariant PostLook(const PostProfile& profile) {
 // Hands a program that grades (the post pass, or a scene variant drawn straight to the
 // window) the frame's look.
 void SetGrade(GlProgram& p, const PostProfile& profile, float brightness, float time) {
-    p.Set("uExposure", profile.exposure);
+    p.Set("uExposureScale", std::exp2(profile.exposure));
     p.Set("uContrast", profile.contrast);
     p.Set("uSaturation", profile.saturation);
     p.Set("uColorFilter", profile.colorFilter);
@@ -225,7 +232,8 @@ struct GlRenderer::Impl {
     uint32_t nextTextureId = 1;
     GLuint white = 0;
 
-    GlProgram shadow, ui;
+    std::array<GlProgram, 2> shadow;  // rigid, skinned
+    GlProgram ui;
     // Scene and post shaders, built on first use per variant.
     struct SceneProgram {
         GlProgram program;
@@ -281,8 +289,11 @@ struct GlRenderer::Impl {
     void GradedBackground(glm::vec3 clear, int width, int height);
     GLuint TextureFor(const Material& m) const;
     const GpuMesh& MeshFor(const DrawItem& item, int detail = 0) const;
-    // Tells `program` whether the item is skinned, and hands it the item's joint table.
-    void SetSkin(GlProgram& program, const DrawItem& item, const GpuMesh& mesh);
+    // Whether the item is drawn by a skinned variant: a skinned mesh with a joint table.
+    static bool Skinned(const DrawItem& item, const GpuMesh& mesh);
+    // Hands a skinned variant the item's joint table.
+    void SetJoints(GlProgram& program, const DrawItem& item);
+    std::vector<float> jointRows;  // the table as uploaded: the top three rows of each joint
 
     void PrepareLights(const FrameDesc& frame, glm::vec3 cameraPos, glm::vec3& dirDirection,
                        glm::vec3& dirColor);
@@ -331,14 +342,18 @@ std::string GlRenderer::Impl::Init() {
     if (epoxy_gl_version() < 33) return "OpenGL 3.3 or newer is needed";
     std::string error;
     // The fullest and the plainest variants, so a mistake in either shows here.
-    Shaders::SceneVariant full{true, true, true, true, 3, MaxLightsPerItem, true, true, true};
+    Shaders::SceneVariant full{true, true, true, true, 3, MaxLightsPerItem, true, true, true, true};
     Shaders::SceneVariant plain{false, false, false, false, 0, 0};
     if (!SceneProgram(full, &error) || !SceneProgram(plain, &error)) return error;
     if (!PostProgram({true, true, true}, &error) || !PostProgram({}, &error) ||
         !PostProgram({false, true, true, true}, &error))
         return error;
-    if (!(error = shadow.Build("shadow", Shaders::kShadowVertex, Shaders::kShadowFragment)).empty())
-        return error;
+    for (bool skinned : {false, true}) {
+        error = shadow[skinned].Build(
+            "shadow", Shaders::WithDefines(Shaders::kShadowVertex, Shaders::SkinDefines(skinned)),
+            Shaders::kShadowFragment);
+        if (!error.empty()) return error;
+    }
     if (!(error = ui.Build("ui", Shaders::kUiVertex, Shaders::kUiFragment)).empty()) return error;
 
     for (int k = 0; k < MeshKindCount; ++k) {
@@ -364,7 +379,10 @@ std::string GlRenderer::Impl::Init() {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, image.rgba.data());
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // One mip level per pixel, not a blend of two: on a software rasteriser that halves
+        // the texel reads of every textured pixel (about a tenth of the W2 frame), and these
+        // busy, tiling patterns show no step where the level changes.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -509,8 +527,9 @@ bool GlRenderer::Impl::EnsureTarget(int width, int height) {
 GlProgram* GlRenderer::Impl::SceneProgram(const Shaders::SceneVariant& v, std::string* error) {
     GlProgram& p = scenePrograms[v.Key()].program;
     if (!p.Valid()) {
-        std::string e = p.Build("scene", Shaders::kSceneVertex,
-                                Shaders::WithDefines(Shaders::kSceneFragment, v.Defines()));
+        std::string e = p.Build(
+            "scene", Shaders::WithDefines(Shaders::kSceneVertex, Shaders::SkinDefines(v.skinned)),
+            Shaders::WithDefines(Shaders::kSceneFragment, v.Defines()));
         if (!e.empty()) {
             if (error) *error = e;
             return nullptr;
@@ -606,13 +625,21 @@ const GpuMesh& GlRenderer::Impl::MeshFor(const DrawItem& item, int detail) const
     return meshes[k][levelOfDetail && MeshBuilder::IsRound(item.mesh) ? detail : 0];
 }
 
-void GlRenderer::Impl::SetSkin(GlProgram& program, const DrawItem& item, const GpuMesh& mesh) {
-    const bool skinned = mesh.skinned && !item.joints.empty();
-    program.Set("uSkinned", skinned ? 1 : 0);
-    if (skinned) {
-        const int count = std::min(static_cast<int>(item.joints.size()), MaxJoints);
-        glUniformMatrix4fv(program.Location("uJoints"), count, GL_FALSE, &item.joints[0][0][0]);
+bool GlRenderer::Impl::Skinned(const DrawItem& item, const GpuMesh& mesh) {
+    return mesh.skinned && !item.joints.empty();
+}
+
+void GlRenderer::Impl::SetJoints(GlProgram& program, const DrawItem& item) {
+    const int count = std::min(static_cast<int>(item.joints.size()), MaxJoints);
+    jointRows.resize(size_t(count) * 12);
+    float* out = jointRows.data();
+    // Column c of the shader's mat3x4 is row c of the joint's matrix.
+    for (int j = 0; j < count; ++j) {
+        const glm::mat4& m = item.joints[size_t(j)];
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 4; ++col) *out++ = m[col][row];
     }
+    glUniformMatrix3x4fv(program.Location("uJoints"), count, GL_FALSE, jointRows.data());
 }
 
 void GlRenderer::Render(const FrameDesc& frame, int width, int height) {
@@ -723,8 +750,10 @@ bool GlRenderer::Impl::ShadowPass(const FrameDesc& frame, glm::vec3 dirDirection
     int frontFace = -1;
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    shadow.Use();
-    shadow.Set("uLightMatrix", lightMatrix);
+    for (GlProgram& p : shadow) {
+        p.Use();
+        p.Set("uLightMatrix", lightMatrix);
+    }
 
     // A shadow only matters where it falls on something in view: it runs from its caster
     // along the light down to the lowest surface that takes shadows, at worst.
@@ -736,6 +765,7 @@ bool GlRenderer::Impl::ShadowPass(const FrameDesc& frame, glm::vec3 dirDirection
 
     int casters = 0;
     GLuint boundVao = 0;
+    int bound = -1;  // which shadow program is in use
     for (const auto& item : frame.items) {
         if (!item.castShadows || item.material.IsTransparent()) continue;
         const Aabb bounds = ItemBounds(item);
@@ -764,8 +794,14 @@ bool GlRenderer::Impl::ShadowPass(const FrameDesc& frame, glm::vec3 dirDirection
             glFrontFace(ff);
             frontFace = ff;
         }
-        SetSkin(shadow, item, mesh);
-        shadow.Set("uModel", item.model);
+        const int skinned = Skinned(item, mesh) ? 1 : 0;
+        GlProgram& program = shadow[skinned];
+        if (skinned != bound) {
+            program.Use();
+            bound = skinned;
+        }
+        if (skinned) SetJoints(program, item);
+        program.Set("uModel", item.model);
         glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
         stats.shadowTriangles += mesh.indexCount / 3;
         ++casters;
@@ -1010,6 +1046,8 @@ void GlRenderer::Impl::DrawItems(const std::vector<Prepared>& items, const Frust
 
         Shaders::SceneVariant variant = frameVariant;
         variant.lit = !m.unlit;
+        variant.skinned = Skinned(item, mesh);
+        stats.skinnedItems += variant.skinned;
         variant.shadow = variant.lit && variant.sun && frameShadows && item.receiveShadows;
         const GlProgram* holdsItem = nullptr;  // the program given this item's uniforms
         ForEachPiece(p, frustum, [&](uint32_t reaching, const Aabb& box, const Aabb* clip) {
@@ -1022,7 +1060,7 @@ void GlRenderer::Impl::DrawItems(const std::vector<Prepared>& items, const Frust
             if (!UseScene(v)) return;
             if (holdsItem != scene) {
                 SetItemUniforms(item);
-                SetSkin(*scene, item, mesh);
+                if (v.skinned) SetJoints(*scene, item);
                 holdsItem = scene;
             }
             SetClip(clip);

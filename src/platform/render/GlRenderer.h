@@ -37,6 +37,7 @@ struct RenderStats {
     int drawCalls = 0;
     int triangles = 0;        // handed to the scene pass (pieces of a cut surface each count)
     int shadowTriangles = 0;  // handed to the shadow pass
+    int skinnedItems = 0;     // drawn items bent by their joints
     int lights = 0;           // point and spot lights given to the shader this frame
     int shadowCasters = 0;    // items drawn into the shadow map (0: no shadow pass)
     int uiQuads = 0;

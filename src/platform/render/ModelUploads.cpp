@@ -106,7 +106,7 @@ const ModelUploads::Entry& ModelUploads::For(const std::shared_ptr<const ModelAs
     return e;
 }
 
-void ModelUploads::Describe(const MeshRenderer& r, std::vector<DrawItem>& items) {
+void ModelUploads::Describe(const MeshRenderer& r, std::vector<DrawItem>& items, bool skinning) {
     const std::shared_ptr<const ModelAsset>& model = r.Model();
     if (!model) return;
     const Entry& e = For(model);
@@ -116,7 +116,8 @@ void ModelUploads::Describe(const MeshRenderer& r, std::vector<DrawItem>& items)
         const Transform* node = r.PartTransform(part);
         if (!node || !node->Owner().ActiveInHierarchy()) continue;
         const Transform* at = part.skin >= 0 ? &r.GetTransform() : node;
-        if (part.skin >= 0) {
+        const bool bent = skinning && part.skin >= 0;
+        if (bent) {
             r.JointMatrices(part, joints_);
             if (joints_.empty()) continue;  // a joint's object is gone: nothing sensible to draw
         }
@@ -133,7 +134,7 @@ void ModelUploads::Describe(const MeshRenderer& r, std::vector<DrawItem>& items)
             item.material = ModelSurface(material, tint, texture);
             item.castShadows = r.castShadows;
             item.receiveShadows = r.receiveShadows;
-            if (part.skin >= 0) {
+            if (bent) {
                 item.joints = joints_;
                 const Aabb box = PoseBounds(prim, joints_);
                 item.boundsMin = box.min;

@@ -36,7 +36,8 @@ public:
     ModelUploads(const ModelUploads&) = delete;
     ModelUploads& operator=(const ModelUploads&) = delete;
 
-    void Describe(const MeshRenderer& renderer, std::vector<DrawItem>& items);
+    // `skinning` off draws skinned parts rigid, in their bind pose.
+    void Describe(const MeshRenderer& renderer, std::vector<DrawItem>& items, bool skinning = true);
 
 private:
     struct Entry {

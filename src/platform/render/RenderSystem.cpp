@@ -189,7 +189,7 @@ const FrameDesc& RenderSystem::BuildFrame() {
                 // Models exist only as GPU copies; with no renderer there is nothing to name.
                 if (!renderer_) continue;
                 if (!models_) models_ = std::make_unique<ModelUploads>(*renderer_);
-                models_->Describe(*r, f.items);
+                models_->Describe(*r, f.items, skinning_);
                 continue;
             }
             DrawItem item;

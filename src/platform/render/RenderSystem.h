@@ -71,6 +71,10 @@ public:
     const FrameDesc& Frame() const { return frame_; }
     // Frames handed to the renderer.
     int FramesDrawn() const { return framesDrawn_; }
+    // Skinned models bend with their joints (the default). Off, they are drawn rigid in their
+    // bind pose and no joint table is worked out: how the frame benchmark weighs skinning.
+    void SetSkinning(bool on) { skinning_ = on; }
+    bool Skinning() const { return skinning_; }
     // The temporary targets camera effects draw through; none until one ran.
     const RenderTargetPool* EffectPool() const { return effectPool_.get(); }
 
@@ -108,6 +112,7 @@ private:
     std::vector<Ref<MeshRenderer>> visible_;
     std::shared_ptr<MaterialAsset> defaultBrightness_;
     bool lookedForBrightness_ = false;
+    bool skinning_ = true;
     std::unique_ptr<RenderTargetPool> effectPool_;
     std::unique_ptr<ModelUploads> models_;
     std::map<const MaterialAsset*, EffectEntry> effects_;

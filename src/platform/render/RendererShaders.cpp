@@ -5,18 +5,21 @@
 namespace Engine::Shaders {
 
 // A skinned mesh's vertex follows up to four joints of the draw's joint table, each matrix
-// taking the bind pose to the draw's local space; rigid meshes leave the table unread.
+// taking the bind pose to the draw's local space. A joint is affine, so only its top three
+// rows travel (as the columns of a mat3x4, applied as `vec4(p, 1.0) * joint`): 64 joints
+// take 768 of the 1,024 vertex uniform components OpenGL 3.3 promises. Built only into the
+// SKINNED variants, so rigid vertices do no joint lookups at all.
 const char* const kSkinning = R"(
+#if SKINNED
 const int MAX_JOINTS = 64;
 layout(location = 3) in uvec4 aJoints;
 layout(location = 4) in vec4 aWeights;
-uniform int uSkinned;
-uniform mat4 uJoints[MAX_JOINTS];
-mat4 Skin() {
-    if (uSkinned == 0) return mat4(1.0);
+uniform mat3x4 uJoints[MAX_JOINTS];
+mat3x4 Skin() {
     return uJoints[aJoints.x] * aWeights.x + uJoints[aJoints.y] * aWeights.y +
            uJoints[aJoints.z] * aWeights.z + uJoints[aJoints.w] * aWeights.w;
 }
+#endif
 )";
 
 const std::string kSceneVertex = std::string(R"(#version 330 core
@@ -37,10 +40,17 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vShadowPos;
 void main() {
-    mat4 skin = Skin();
-    vec4 world = uModel * (skin * vec4(aPosition, 1.0));
+#if SKINNED
+    mat3x4 skin = Skin();
+    vec3 position = vec4(aPosition, 1.0) * skin;
+    vec3 normal = vec4(aNormal, 0.0) * skin;
+#else
+    vec3 position = aPosition;
+    vec3 normal = aNormal;
+#endif
+    vec4 world = uModel * vec4(position, 1.0);
     vWorldPos = world.xyz;
-    vNormal = uNormalMatrix * (mat3(skin) * aNormal);
+    vNormal = uNormalMatrix * normal;
     vUv = aUv;
     vShadowPos = uShadowMatrix * world;
     for (int i = 0; i < 4; ++i) gl_ClipDistance[i] = dot(uClipPlanes[i], world);
@@ -186,7 +196,14 @@ layout(location = 0) in vec3 aPosition;
 )") + kSkinning + R"(
 uniform mat4 uLightMatrix;
 uniform mat4 uModel;
-void main() { gl_Position = uLightMatrix * uModel * (Skin() * vec4(aPosition, 1.0)); }
+void main() {
+#if SKINNED
+    vec3 position = vec4(aPosition, 1.0) * Skin();
+#else
+    vec3 position = aPosition;
+#endif
+    gl_Position = uLightMatrix * uModel * vec4(position, 1.0);
+}
 )";
 
 const char* const kShadowFragment = R"(#version 330 core
@@ -199,7 +216,7 @@ void main() {}
 // window (see SceneVariant::grade), so both paths give the same picture. VIGNETTE and GRAIN
 // compile in their parts, so a profile without them pays nothing for them.
 const char* const kGrade = R"(
-uniform float uExposure;
+uniform float uExposureScale;  // 2 to the power of the exposure in stops
 uniform float uContrast;
 uniform float uSaturation;
 uniform vec3 uColorFilter;
@@ -213,6 +230,15 @@ vec3 ToneMap(vec3 x) {
     return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
 }
 
+// x^(1/2.2) for x in 0..1, the display's gamma, as a polynomial in sqrt(x): within 0.44/255
+// of it (one level of 255 at worst once rounded, and 1 maps to 1), for a fraction of what
+// pow() costs on a software rasteriser, where it runs on every pixel. DisplayGamma() on the
+// CPU is the same polynomial.
+vec3 ToDisplay(vec3 x) {
+    vec3 s = sqrt(x);
+    return s * (1.3744955 + s * (-1.5773835 + s * (3.1739186 + s * (-3.0800205 + s * 1.1089899))));
+}
+
 float Hash(vec2 p) {
     p = fract(p * vec2(123.34, 456.21));
     p += dot(p, p + 45.32);
@@ -221,8 +247,8 @@ float Hash(vec2 p) {
 
 // `uv` is where the pixel sits on the screen, 0..1.
 vec3 Grade(vec3 hdr, vec2 uv) {
-    vec3 col = ToneMap(hdr * exp2(uExposure));
-    col = pow(col, vec3(1.0 / 2.2));
+    vec3 col = ToneMap(hdr * uExposureScale);
+    col = ToDisplay(col);
     col = max((col - 0.5) * uContrast + 0.5, 0.0);
     float luma = dot(col, vec3(0.2126, 0.7152, 0.0722));
     col = max(mix(vec3(luma), col, uSaturation), 0.0);
@@ -317,6 +343,10 @@ std::string SceneVariant::Defines() const {
            std::to_string(lamps) + "\n#define GRADE " + std::to_string(grade) +
            "\n#define VIGNETTE " + std::to_string(grade && vignette) + "\n#define GRAIN " +
            std::to_string(grade && grain) + "\n";
+}
+
+std::string SkinDefines(bool skinned) {
+    return std::string("#define SKINNED ") + (skinned ? "1" : "0") + "\n";
 }
 
 std::string PostVariant::Defines() const {

@@ -19,7 +19,7 @@ extern const std::string kPostFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 
-// What one build of the scene fragment shader does; the rest is compiled out.
+// What one build of the scene shaders does; the rest is compiled out.
 struct SceneVariant {
     bool lit = true;      // false: albedo and emission only
     bool shadow = false;  // reads the sun's shadow map (sun must be on)
@@ -33,15 +33,16 @@ struct SceneVariant {
     bool grade = false;
     bool vignette = false;
     bool grain = false;
+    bool skinned = false;  // the vertices follow the draw's joint table
 
     static constexpr int kMaxLamps = 8;
     uint32_t Key() const {
         return uint32_t(lit) | uint32_t(shadow) << 1 | uint32_t(spot) << 2 | uint32_t(sun) << 3 |
                uint32_t(fogMode & 3) << 4 | uint32_t(grade) << 6 |
                uint32_t(grade && vignette) << 7 | uint32_t(grade && grain) << 8 |
-               uint32_t(lamps) << 9;
+               uint32_t(skinned) << 9 | uint32_t(lamps) << 10;
     }
-    static constexpr uint32_t KeyCount = 512 * (kMaxLamps + 1);
+    // For the fragment shader; the vertex shader is built with SkinDefines(skinned).
     std::string Defines() const;
 };
 
@@ -59,6 +60,9 @@ struct PostVariant {
     static constexpr uint32_t KeyCount = 16;
     std::string Defines() const;
 };
+
+// What the scene and shadow vertex shaders are built with: rigid, or bent by joints.
+std::string SkinDefines(bool skinned);
 
 // `source` with `defines` inserted after its first line (the #version line).
 std::string WithDefines(std::string_view source, std::string_view defines);

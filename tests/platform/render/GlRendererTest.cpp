@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -18,6 +20,9 @@
 #include "GlTestContext.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/FullScreenEffect.h"
+#include "platform/render/GlProgram.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/RendererShaders.h"
 
 namespace Engine {
 namespace {
@@ -233,6 +238,26 @@ TEST(GlRendererTest, PostProfileSaturationZeroGivesGrey) {
     float greySpread = Measure(Draw(f)).spread;
     EXPECT_GT(defaultSpread, 80) << "the default keeps colour";
     EXPECT_LT(greySpread, 3) << "saturation 0 leaves no colour";
+}
+
+// The neutral look takes a surface's linear light through the tone curve to the display's
+// gamma; what reaches the screen must be that curve to within a level of 255.
+TEST(GlRendererTest, TheNeutralLookShowsLinearLightThroughTheToneCurve) {
+    REQUIRE_GL();
+    auto toneCurve = [](float x) {
+        x *= 0.6f;
+        return std::clamp((x * (2.51f * x + 0.03f)) / (x * (2.43f * x + 0.59f) + 0.14f), 0.0f,
+                          1.0f);
+    };
+    FrameDesc f = BaseFrame();
+    f.camera = LookAt({0, 0, 0}, {0, 0, 1});
+    for (float authored : {0.02f, 0.05f, 0.1f, 0.2f, 0.35f, 0.5f, 0.7f, 0.85f, 1.0f}) {
+        f.items = {Item(MeshKind::Box, {0, 0, 5}, {20, 20, 1}, glm::vec3(authored), true)};
+        PixelImage im = Draw(f);
+        const float linear = std::pow(authored, 2.2f);
+        const float expected = 255 * std::pow(toneCurve(linear), 1 / 2.2f);
+        EXPECT_NEAR(Measure(im, Centre(im)).mean.g, expected, 1.01f) << "authored " << authored;
+    }
 }
 
 TEST(GlRendererTest, BrightnessRaisesTheMean) {
@@ -596,6 +621,110 @@ TEST(GlRendererTest, EveryKindOfDrawSeesTheFrameItIsDrawnIn) {
     ASSERT_EQ(seen.rgba.size(), expected.rgba.size());
     EXPECT_TRUE(seen.rgba == expected.rgba) << "a shader build kept the frame before's settings";
     EXPECT_GT(Measure(seen).luma, 15) << "the scene is lit";
+}
+
+// A skinned mesh whose joints all carry one matrix must look exactly like the rigid mesh
+// moved by that matrix: in the picture, in its lighting (normals follow the joints) and in
+// the shadow it casts. Each vertex follows slots 2 and 1; slot 0, weighted zero, is far off,
+// so a mix-up of slots, weights or the joint layout shows.
+TEST(GlRendererTest, ASkinnedMeshFollowsItsJointsLikeARigidOneItsModelMatrix) {
+    REQUIRE_GL();
+    auto& renderer = GlTestContext::Get().Renderer();
+    MeshData data = MeshBuilder::Build(MeshKind::Box);
+    for (size_t i = 0; i < data.vertices.size(); ++i)
+        data.skin.push_back({glm::u16vec4(2, 1, 0, 0), glm::vec4(0.6f, 0.4f, 0, 0)});
+    const uint32_t skinnedBox = renderer.RegisterMesh(data);
+    ASSERT_NE(skinnedBox, 0u);
+
+    FrameDesc f = BaseFrame();
+    f.camera = LookAt({2, 3, -5}, {0, 0.5f, 0});
+    f.items.push_back(Item(MeshKind::Box, {0, -0.5f, 0}, {12, 1, 12}, {0.7f, 0.7f, 0.7f}));
+    LightDesc sun;
+    sun.type = LightType::Directional;
+    sun.direction = {0.4f, -1, 0.3f};
+    sun.intensity = 1.2f;
+    f.lights = {sun, PointLight({-1.5f, 2, -1.5f}, 6, 3)};
+    const glm::mat4 place = Place({0, 1, 0}, glm::vec3(1));
+
+    const glm::mat4 turned =
+        glm::rotate(glm::translate(glm::mat4(1), {0.5f, 0.3f, -0.2f}), 0.7f, glm::vec3(1, 1, 0));
+    const glm::mat4 poses[] = {glm::mat4(1), glm::translate(glm::mat4(1), {0.8f, -0.2f, 0.6f}),
+                               turned, glm::scale(turned, glm::vec3(1.4f))};
+    for (const glm::mat4& pose : poses) {
+        DrawItem rigid = Item(MeshKind::Box, {}, glm::vec3(1), {0.9f, 0.5f, 0.3f});
+        rigid.model = place * pose;
+        FrameDesc withRigid = f;
+        withRigid.items.push_back(rigid);
+        PixelImage expected = Draw(withRigid);
+
+        DrawItem skinned = rigid;
+        skinned.meshId = skinnedBox;
+        skinned.model = place;
+        skinned.joints = {glm::translate(glm::mat4(1), {40, 0, 0}), pose, pose};
+        skinned.boundsMin = glm::vec3(-3);
+        skinned.boundsMax = glm::vec3(3);
+        FrameDesc withSkinned = f;
+        withSkinned.items.push_back(skinned);
+        PixelImage seen = Draw(withSkinned);
+        EXPECT_EQ(renderer.Stats().shadowCasters, 2);
+
+        ASSERT_EQ(seen.rgba.size(), expected.rgba.size());
+        int worst = 0, off = 0;
+        for (size_t i = 0; i < seen.rgba.size(); ++i) {
+            int d = std::abs(int(seen.rgba[i]) - int(expected.rgba[i]));
+            worst = std::max(worst, d);
+            off += d > 2;
+        }
+        // Edges may round differently by a pixel; the shapes and their shading must agree.
+        EXPECT_LT(off, 12) << "worst " << worst << " at pose translation " << pose[3].x << ", "
+                           << pose[3].y << ", " << pose[3].z;
+    }
+    renderer.UnregisterMesh(skinnedBox);
+}
+
+// OpenGL 3.3 promises a vertex shader 1,024 uniform components; a driver at that minimum
+// must still link the scene's vertex shader with its full joint table. Counted in whole
+// four-component slots per vector and matrix column, as drivers allot them.
+TEST(GlRendererTest, TheSceneVertexShaderFitsTheUniformsEveryDriverOffers) {
+    REQUIRE_GL();
+    // Reads every output, so none of the vertex shader's work is linked away.
+    const char* const readsAll = R"(#version 330 core
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vShadowPos;
+out vec4 color;
+void main() { color = vec4(vWorldPos + vNormal, 1.0) + vec4(vUv, 0.0, 0.0) + vShadowPos; }
+)";
+    for (bool skinned : {false, true}) {
+        GlProgram program;
+        ASSERT_EQ(program.Build(
+                      "vertex",
+                      Shaders::WithDefines(Shaders::kSceneVertex, Shaders::SkinDefines(skinned)),
+                      readsAll),
+                  "");
+        GLint count = 0;
+        glGetProgramiv(program.Id(), GL_ACTIVE_UNIFORMS, &count);
+        int components = 0;
+        bool joints = false;
+        for (GLint i = 0; i < count; ++i) {
+            char name[64];
+            GLint size = 0;
+            GLenum type = 0;
+            glGetActiveUniform(program.Id(), GLuint(i), sizeof name, nullptr, &size, &type, name);
+            int columns = 1;
+            if (type == GL_FLOAT_MAT4 || type == GL_FLOAT_MAT4x3 || type == GL_FLOAT_MAT4x2)
+                columns = 4;
+            else if (type == GL_FLOAT_MAT3 || type == GL_FLOAT_MAT3x4 || type == GL_FLOAT_MAT3x2)
+                columns = 3;
+            else if (type == GL_FLOAT_MAT2 || type == GL_FLOAT_MAT2x3 || type == GL_FLOAT_MAT2x4)
+                columns = 2;
+            components += 4 * columns * size;
+            joints = joints || std::string(name).rfind("uJoints", 0) == 0;
+        }
+        EXPECT_EQ(joints, skinned) << "only the skinned build reads a joint table";
+        EXPECT_LE(components, 1024) << (skinned ? "skinned" : "rigid");
+    }
 }
 
 TEST(GlRendererTest, OnlyOutsideFacesAreDrawnEvenWhenMirrored) {
