@@ -86,34 +86,42 @@ int RunHeadless(Engine::Runtime& runtime, const CommandLine& cl, Dusklore::Autop
 }
 
 // The tour's pictures: half a second after the autoplay records a line or an event (the line
-// typed out, the event's change under way), the file for that frame, numbered in story order
-// and named after the scene and the record.
+// typed out, the event's change under way), and after ten seconds without either, the file
+// for that frame, numbered in story order and named after the scene and the record.
 std::function<std::string()> TourPictures(const std::string& folder,
                                           const std::unique_ptr<Dusklore::Autoplay>& bot) {
     constexpr int kDelayFrames = 30;
+    constexpr int kQuietFrames = 600;
     struct Due {
         int frame;
         std::string file;
     };
-    return [folder, &bot, seen = size_t{0}, frame = 0, taken = 0, scene = std::string("Start"),
-            due = std::deque<Due>{}]() mutable {
+    return [folder, &bot, seen = size_t{0}, frame = 0, taken = 0, lastTaken = 0,
+            scene = std::string("Start"), due = std::deque<Due>{}]() mutable {
         ++frame;
+        auto numbered = [&](const std::string& about) {
+            char number[16];
+            std::snprintf(number, sizeof number, "%04d", ++taken);
+            return (std::filesystem::path(folder) /
+                    (std::string(number) + "-" + scene + "-" + about + ".png"))
+                .string();
+        };
         const std::vector<std::string>& records = bot->Records();
         for (; seen < records.size(); ++seen) {
             const std::string& r = records[seen];
             if (r.rfind("scene ", 0) == 0) scene = r.substr(6, r.find(' ', 6) - 6);
             if (r.rfind("line ", 0) != 0 && r.rfind("event ", 0) != 0) continue;
-            std::string name;
+            std::string about;
             for (char c : r.substr(0, 40))
-                name += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
-            char number[16];
-            std::snprintf(number, sizeof number, "%04d", ++taken);
-            due.push_back(
-                {frame + kDelayFrames, (std::filesystem::path(folder) /
-                                        (std::string(number) + "-" + scene + "-" + name + ".png"))
-                                           .string()});
+                about += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
+            due.push_back({frame + kDelayFrames, numbered(about)});
         }
+        // A stretch with no line or event (a credits roll, a long walk) is kept every ten
+        // seconds too.
+        if (due.empty() && frame - lastTaken >= kQuietFrames)
+            due.push_back({frame, numbered("quiet")});
         if (due.empty() || (due.front().frame > frame && !bot->Finished())) return std::string();
+        lastTaken = frame;
         std::string file = std::move(due.front().file);
         due.pop_front();
         return file;

@@ -228,7 +228,7 @@ struct ScreensUi::Impl {
               {"sandbox.consent_body",
                "Dusklore and its advertising partners would like to use data from this device "
                "to show you personalised ads. You can change your choice later in the options."},
-              24 * u, {0.12f, 0.12f, 0.14f, 1}, {0.5f, 0.54f}, {0, 0}, {w * 0.88f, 110 * u});
+              24 * u, {0.12f, 0.12f, 0.14f, 1}, {0.5f, 0.54f}, {0, 0}, {w * 0.88f, 150 * u});
         // The answers read in the order of the text: the main one first, on the left, and on
         // the right in a language written right to left, where the game's screens start their
         // lines. The title tells the language (the body may open on the game's name).
