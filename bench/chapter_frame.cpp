@@ -9,6 +9,7 @@
 //
 //   chapter_frame [--scene NAME[@X,Y,Z]]... [--frames N] [--settle N] [--width W] [--height H]
 //                 [--pictures DIR]   (writes each scene's mid-run picture there)
+//                 [--full-detail 1]  (round meshes always at full detail, to compare pictures)
 //                 [--skinning off]   (draws the skinned figures rigid in their bind pose)
 //
 // With no --scene: GameScene2's upstairs hall (the W6 frame), then every chapter at its start.
@@ -65,6 +66,7 @@ struct Options {
     int width = 1280;
     int height = 720;
     std::string pictures;  // folder for each scene's mid-run picture, none if empty
+    bool fullDetail = false;
     bool skinning = true;  // off: skinned figures drawn rigid, to weigh what skinning costs
 };
 
@@ -228,6 +230,8 @@ int main(int argc, char** argv) {
             opt.skinning = std::string(argv[i + 1]) != "off";
         } else if (a == "--pictures") {
             opt.pictures = argv[i + 1];
+        } else if (a == "--full-detail") {
+            opt.fullDetail = std::atoi(argv[i + 1]) != 0;
         }
     }
     if (opt.shots.empty()) opt.shots = DefaultShots();
@@ -253,6 +257,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "chapter_frame: renderer: %s\n", error.c_str());
         return 1;
     }
+    renderer.SetLevelOfDetail(!opt.fullDetail);
     std::fprintf(stderr, "chapter_frame: %s, %dx%d, driver %s\n", window.GlDescription().c_str(),
                  window.DrawableWidth(), window.DrawableHeight(), window.VideoDriver().c_str());
 

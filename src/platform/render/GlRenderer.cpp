@@ -740,8 +740,14 @@ bool GlRenderer::Impl::ShadowPass(const FrameDesc& frame, glm::vec3 dirDirection
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    // Both faces: walls and floors are often single planes.
+    // The first surface a ray from the light meets on a closed mesh faces the light, so for
+    // those only the faces turned towards it are drawn (the same map, half the pixels); open
+    // ones (planes, quads, models) with both faces, since walls and floors are often single
+    // planes.
+    glCullFace(GL_BACK);
+    bool culling = false;
     glDisable(GL_CULL_FACE);
+    int frontFace = -1;
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     for (GlProgram& p : shadow) {
@@ -775,6 +781,18 @@ bool GlRenderer::Impl::ShadowPass(const FrameDesc& frame, glm::vec3 dirDirection
         if (mesh.vao != boundVao) {
             glBindVertexArray(mesh.vao);
             boundVao = mesh.vao;
+        }
+        const bool closed =
+            !item.meshId && item.mesh != MeshKind::Plane && item.mesh != MeshKind::Quad;
+        if (closed != culling) {
+            closed ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+            culling = closed;
+        }
+        // A mirrored model turns its triangles' winding round, as in the scene pass.
+        const int ff = glm::determinant(glm::mat3(item.model)) < 0 ? GL_CCW : GL_CW;
+        if (closed && ff != frontFace) {
+            glFrontFace(ff);
+            frontFace = ff;
         }
         const int skinned = Skinned(item, mesh) ? 1 : 0;
         GlProgram& program = shadow[skinned];

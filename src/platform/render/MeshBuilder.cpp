@@ -72,7 +72,8 @@ void ComputeBounds(MeshData& mesh) {
 namespace {
 
 int SlicesAt(int detail) {
-    return 32 >> std::clamp(detail, 0, MeshBuilder::DetailLevels - 1);
+    constexpr int kSlices[MeshBuilder::DetailLevels] = {32, 24, 16, 12, 8};
+    return kSlices[std::clamp(detail, 0, MeshBuilder::DetailLevels - 1)];
 }
 
 }  // namespace

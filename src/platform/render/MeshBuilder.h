@@ -38,10 +38,11 @@ struct MeshData {
 
 class MeshBuilder {
 public:
-    // Round meshes come in levels of detail: level 0 has 32 slices round its axis, each
-    // further level half as many (down to 8), for things seen small or only as a shadow.
-    // Box, plane and quad are the same at every level.
-    static constexpr int DetailLevels = 3;
+    // Round meshes come in levels of detail, for things seen small, far in fog or only as a
+    // shadow: 32, 24, 16, 12 and 8 slices round the axis (a sphere has half as many stacks,
+    // a capsule's caps a quarter as many each). Box, plane and quad are the same at every
+    // level.
+    static constexpr int DetailLevels = 5;
     static MeshData Build(MeshKind kind, int detail = 0);
 
     // Sphere, cylinder and capsule: the kinds that have coarser levels.

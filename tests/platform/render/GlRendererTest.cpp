@@ -427,6 +427,49 @@ TEST(GlRendererTest, DirectionalShadowsDarkenWhatIsBelowACaster) {
     }
 }
 
+// Closed meshes go into the shadow map by the faces turned to the light only; open ones
+// (a plane, a quad) by both, and a mirrored mesh by its turned-round winding: each still
+// shadows the floor below it.
+TEST(GlRendererTest, EveryKindOfCasterShadowsTheFloor) {
+    REQUIRE_GL();
+    struct Case {
+        const char* what;
+        MeshKind mesh;
+        glm::vec3 scale;
+        float turnX;  // degrees about x
+    };
+    const Case cases[] = {
+        {"box", MeshKind::Box, {2, 0.2f, 2}, 0},
+        {"sphere", MeshKind::Sphere, {2, 0.4f, 2}, 0},
+        {"capsule lying down", MeshKind::Capsule, {1.5f, 1, 1.5f}, 90},
+        {"plane facing up", MeshKind::Plane, {2, 1, 2}, 0},
+        {"plane facing down", MeshKind::Plane, {2, 1, 2}, 180},
+        {"quad", MeshKind::Quad, {2, 2, 1}, 90},
+        {"mirrored box", MeshKind::Box, {-2, 0.2f, 2}, 0},
+        {"mirrored sphere", MeshKind::Sphere, {2, -0.4f, 2}, 0},
+    };
+    for (const auto& c : cases) {
+        FrameDesc f = BaseFrame();
+        f.camera = LookAt({0, 6, -6}, {0, 0, 0});
+        f.items.push_back(Item(MeshKind::Box, {0, -0.5f, 0}, {20, 1, 20}, {0.7f, 0.7f, 0.7f}));
+        DrawItem caster = Item(c.mesh, {0, 2, 0}, {1, 1, 1}, {0.7f, 0.7f, 0.7f});
+        caster.model = glm::scale(glm::rotate(glm::translate(glm::mat4(1), {0, 2, 0}),
+                                              glm::radians(c.turnX), glm::vec3(1, 0, 0)),
+                                  c.scale);
+        f.items.push_back(caster);
+        LightDesc moon;
+        moon.type = LightType::Directional;
+        moon.direction = {0, -1, 0.2f};
+        moon.intensity = 2;
+        f.lights.push_back(moon);
+        PixelImage im = Draw(f);
+        auto at = [&](glm::vec3 p) {
+            return Measure(im, Around(ProjectToImage(f.camera, p, im.width, im.height), 2)).luma;
+        };
+        EXPECT_LT(at({0, 0, 0.4f}), at({4, 0, 0}) * 0.5f) << c.what;
+    }
+}
+
 // A shadow is drawn into the map when it can fall on something in view, however far its
 // caster is from the view; a caster whose shadow falls only out of view is left out.
 TEST(GlRendererTest, ShadowsComeFromWhatCastsThemIntoTheView) {

@@ -69,7 +69,7 @@ TEST(MeshBuilderTest, CoarserLevelsAreLighterAndStrayAsStated) {
         for (int detail = 0; detail < MeshBuilder::DetailLevels; ++detail) {
             MeshData mesh = MeshBuilder::Build(kind, detail);
             if (detail > 0) {
-                EXPECT_LE(mesh.indices.size() * 2, previous) << detail;
+                EXPECT_LE(mesh.indices.size() * 4, previous * 3) << detail;
             }
             previous = mesh.indices.size();
             // Every vertex sits on the true surface, so the outline falls inside it, and at
@@ -96,19 +96,20 @@ TEST(MeshBuilderTest, CoarserLevelsAreLighterAndStrayAsStated) {
 }
 
 TEST(MeshBuilderTest, DetailForPicksTheCoarsestLevelWithinTolerance) {
-    // Outline errors: level 1 strays by 1.92 % of the radius, level 2 by 7.61 %.
+    // Outline errors: 0.48 % of the radius at level 0, then 0.86 %, 1.92 %, 3.41 %, 7.61 %.
     struct Case {
         const char* what;
         float radius, allowed;
         int detail;
     };
     const Case cases[] = {
-        {"large and near", 1, 0.01f, 0},
-        {"just short of level 1", 1, 0.019f, 0},
-        {"just inside level 1", 1, 0.0195f, 1},
-        {"between", 1, 0.05f, 1},
-        {"just inside level 2", 1, 0.077f, 2},
-        {"tiny", 0.05f, 0.004f, 2},
+        {"large and near", 1, 0.005f, 0},
+        {"just short of level 1", 1, 0.0085f, 0},
+        {"just inside level 1", 1, 0.0087f, 1},
+        {"just inside level 2", 1, 0.0195f, 2},
+        {"between 3 and 4", 1, 0.05f, 3},
+        {"just inside level 4", 1, 0.077f, 4},
+        {"tiny", 0.05f, 0.004f, 4},
         {"large, the same stray", 10, 0.077f, 0},
         {"nothing allowed", 1, 0, 0},
         {"no radius", 0, 0.1f, 0},
