@@ -102,6 +102,14 @@ uniform vec2 uShadowTexel;
 uniform vec2 uScreen;  // the target's size in pixels, for the grade's screen position
 )") + kGrade + R"(
 
+// Texels carry the display's gamma: x^2.2 for x in 0..1, as x * x times a cubic in x^(1/4),
+// within 0.06 % of it, for much less than pow() costs on every pixel of a software
+// rasteriser.
+vec3 ToLinear(vec3 x) {
+    vec3 t = sqrt(sqrt(x));
+    return x * x * (0.0496122 + t * (1.2081836 + t * (-0.3748676 + t * 0.1170719)));
+}
+
 // Smooth to zero at the range, close to inverse-square inside it.
 float Attenuation(float d, float range) {
     float x = d / max(range, 1e-4);
@@ -151,7 +159,7 @@ vec3 Lit(vec3 n, vec3 v, vec3 l, vec3 radiance, vec3 albedo, float shininess, fl
 
 void main() {
     vec4 texel = texture(uAlbedo, vUv * uTexScale);
-    vec3 albedo = uBaseColor.rgb * pow(texel.rgb, vec3(2.2));
+    vec3 albedo = uBaseColor.rgb * ToLinear(texel.rgb);
     float alpha = uBaseColor.a * texel.a;
 #if !LIT
     vec3 color = albedo + uEmission;

@@ -241,7 +241,8 @@ TEST(GlRendererTest, PostProfileSaturationZeroGivesGrey) {
 }
 
 // The neutral look takes a surface's linear light through the tone curve to the display's
-// gamma; what reaches the screen must be that curve to within a level of 255.
+// gamma; what reaches the screen must be that curve to within a level of 255, whether the
+// surface's colour comes from its material or from its texture's pixels.
 TEST(GlRendererTest, TheNeutralLookShowsLinearLightThroughTheToneCurve) {
     REQUIRE_GL();
     auto toneCurve = [](float x) {
@@ -249,14 +250,24 @@ TEST(GlRendererTest, TheNeutralLookShowsLinearLightThroughTheToneCurve) {
         return std::clamp((x * (2.51f * x + 0.03f)) / (x * (2.43f * x + 0.59f) + 0.14f), 0.0f,
                           1.0f);
     };
+    auto& renderer = GlTestContext::Get().Renderer();
     FrameDesc f = BaseFrame();
     f.camera = LookAt({0, 0, 0}, {0, 0, 1});
-    for (float authored : {0.02f, 0.05f, 0.1f, 0.2f, 0.35f, 0.5f, 0.7f, 0.85f, 1.0f}) {
-        f.items = {Item(MeshKind::Box, {0, 0, 5}, {20, 20, 1}, glm::vec3(authored), true)};
-        PixelImage im = Draw(f);
-        const float linear = std::pow(authored, 2.2f);
-        const float expected = 255 * std::pow(toneCurve(linear), 1 / 2.2f);
-        EXPECT_NEAR(Measure(im, Centre(im)).mean.g, expected, 1.01f) << "authored " << authored;
+    for (int level : {5, 13, 26, 51, 89, 128, 179, 217, 255}) {
+        const float authored = level / 255.0f;
+        const float expected = 255 * std::pow(toneCurve(std::pow(authored, 2.2f)), 1 / 2.2f);
+        DrawItem tinted = Item(MeshKind::Box, {0, 0, 5}, {20, 20, 1}, glm::vec3(authored), true);
+        const uint8_t grey[4] = {uint8_t(level), uint8_t(level), uint8_t(level), 255};
+        const uint32_t texture = renderer.RegisterTexture(1, 1, 4, grey);
+        DrawItem painted = Item(MeshKind::Box, {0, 0, 5}, {20, 20, 1}, glm::vec3(1), true);
+        painted.material.textureId = texture;
+        for (const DrawItem& item : {tinted, painted}) {
+            f.items = {item};
+            PixelImage im = Draw(f);
+            EXPECT_NEAR(Measure(im, Centre(im)).mean.g, expected, 1.01f)
+                << "level " << level << (item.material.textureId ? " in the texture" : "");
+        }
+        renderer.UnregisterTexture(texture);
     }
 }
 
