@@ -50,6 +50,10 @@ void DialogueSystem::Update() {
     if (pressed && Engine::Time::TimeScale() > 0) _state = 0;
 }
 
+DialogueSystem::~DialogueSystem() {
+    if (active_ == this) active_ = nullptr;
+}
+
 void DialogueSystem::OnEnable() {
     active_ = this;
 }

@@ -27,6 +27,10 @@ public:
     static inline Engine::Event<int, const std::string&, const std::string&> lineShown;
     Engine::Ref<Engine::TextLabel> _text;
 
+    // A runtime torn down as a whole destroys its components without disabling them first:
+    // the one at work must not outlive itself as CurrentSpeaker's source.
+    ~DialogueSystem() override;
+
     void Awake() override;
     void Update() override;
     void OnEnable() override;
