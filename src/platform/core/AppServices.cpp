@@ -54,7 +54,13 @@ bool DesktopAppServices::OpenUrl(const std::string& url) {
 
 Reachability HeadlessAppServices::InternetReachability() const {
     if (!reachabilityFromSystem) return reachability;
-    return HasDefaultRoute() ? Reachability::ViaLocalArea : Reachability::NotReachable;
+    std::lock_guard lock(routeMutex_);
+    const auto now = clock();
+    if (!routeCheckedAt_ || now - *routeCheckedAt_ >= std::chrono::seconds(1)) {
+        routeUp_ = routeCheck();
+        routeCheckedAt_ = now;
+    }
+    return routeUp_ ? Reachability::ViaLocalArea : Reachability::NotReachable;
 }
 
 bool HasDefaultRoute(const std::string& routeTable) {

@@ -5,7 +5,10 @@
 // tests and the sandbox configuration set, and records what was asked of it.
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,8 @@ public:
     virtual void ReclaimMemory() = 0;
 };
 
+bool HasDefaultRoute();
+
 // Values for headless runs and tests; everything settable, every request recorded.
 class HeadlessAppServices : public AppServices {
 public:
@@ -66,12 +71,23 @@ public:
     std::string identifier = "com.dusklore.game";
     Reachability reachability = Reachability::ViaLocalArea;
     // Answer reachability with the real check (a default route) instead of the value above.
+    // The game asks every frame, so the answer is read again at most once a second.
     bool reachabilityFromSystem = false;
+    std::function<bool()> routeCheck = [] { return HasDefaultRoute(); };
+    std::function<std::chrono::steady_clock::time_point()> clock = [] {
+        return std::chrono::steady_clock::now();
+    };
     int screenWidth = 1280, screenHeight = 720;
     float dpi = 96;
     int sleepTimeout = kSystemSleep;
     int deviceMemoryMb = 4096;
     int reclaimCount = 0;
+
+private:
+    // The last answer of the real check, shared by the threads that ask.
+    mutable std::mutex routeMutex_;
+    mutable std::optional<std::chrono::steady_clock::time_point> routeCheckedAt_;
+    mutable bool routeUp_ = false;
 };
 
 // The desktop: links through xdg-open (spawned directly, never through a shell), memory from
