@@ -273,6 +273,7 @@ struct GlRenderer::Impl {
     // Scratch kept between frames to avoid reallocating.
     std::vector<FrameLight> lights;
     std::vector<Prepared> opaque, transparent;
+    std::vector<Aabb> itemBounds;  // each of the frame's items in world space, in their order
     std::vector<glm::vec4> lampPosRange;
     std::vector<LightCell> cells, frameCells;
     std::array<glm::vec4, 4> clipPlanes{};  // as last given to the scene program
@@ -759,16 +760,17 @@ bool GlRenderer::Impl::ShadowPass(const FrameDesc& frame, glm::vec3 dirDirection
     // along the light down to the lowest surface that takes shadows, at worst.
     const Frustum view = Frustum::FromViewProjection(frame.camera.ViewProjection());
     float floorY = std::numeric_limits<float>::infinity();
-    for (const auto& item : frame.items)
-        if (item.receiveShadows && !item.material.unlit)
-            floorY = std::min(floorY, ItemBounds(item).min.y);
+    for (size_t i = 0; i < frame.items.size(); ++i)
+        if (frame.items[i].receiveShadows && !frame.items[i].material.unlit)
+            floorY = std::min(floorY, itemBounds[i].min.y);
 
     int casters = 0;
     GLuint boundVao = 0;
     int bound = -1;  // which shadow program is in use
-    for (const auto& item : frame.items) {
+    for (size_t i = 0; i < frame.items.size(); ++i) {
+        const DrawItem& item = frame.items[i];
         if (!item.castShadows || item.material.IsTransparent()) continue;
-        const Aabb bounds = ItemBounds(item);
+        const Aabb& bounds = itemBounds[i];
         if (!lightFrustum.Intersects(bounds)) continue;
         const Aabb reach = ShadowReach(bounds, dirDirection, floorY);
         if (!view.Intersects(reach)) continue;
@@ -820,6 +822,9 @@ void GlRenderer::Impl::ScenePass(const FrameDesc& frame, int width, int height) 
     glm::vec3 cameraPos = cam.Position();
     glm::vec3 dirDirection, dirColor;
     PrepareLights(frame, cameraPos, dirDirection, dirColor);
+    // Both passes cull by the items' world bounds: worked out once.
+    itemBounds.clear();
+    for (const auto& item : frame.items) itemBounds.push_back(ItemBounds(item));
 
     glm::mat4 shadowMatrix(1.0f);
     bool shadows =
@@ -911,8 +916,9 @@ void GlRenderer::Impl::PrepareItems(const FrameDesc& frame, const Frustum& frust
     frameCells.clear();
     lampPosRange.clear();
     for (const FrameLight& l : lights) lampPosRange.push_back(l.posRange);
-    for (const auto& item : frame.items) {
-        Aabb bounds = ItemBounds(item);
+    for (size_t i = 0; i < frame.items.size(); ++i) {
+        const DrawItem& item = frame.items[i];
+        const Aabb& bounds = itemBounds[i];
         if (!frustum.Intersects(bounds)) {
             ++stats.itemsCulled;
             continue;
